@@ -1,0 +1,68 @@
+#pragma once
+// A hash table from short byte-string keys (station names) to dense indices 0, 1, 2, ... in the
+// order of addition. Chains live in two integer arrays and the keys in one string array, so no
+// node is allocated per entry.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "HugeArry.h"
+
+namespace brenlock {
+
+class TCustomHashTable {
+ public:
+  TCustomHashTable();
+  virtual ~TCustomHashTable();
+  TCustomHashTable(const TCustomHashTable&) = delete;
+  TCustomHashTable& operator=(const TCustomHashTable&) = delete;
+
+  virtual void Clear();
+
+  std::int32_t LastBucket = 0;
+  std::int32_t Bits = 11;
+  std::int32_t BucketCount = 2048;
+  std::int32_t BucketMask = 2047;
+
+ protected:
+  // Heads[b]: the newest key of bucket b, or -1. Links[i]: the next older key of key i's chain, or -1.
+  std::unique_ptr<THugeInteger> Heads;
+  std::unique_ptr<THugeInteger> Links;
+};
+
+class THashTable : public TCustomHashTable {
+ public:
+  /// An empty, case-sensitive table; keys longer than `maxKeyLength` are cut to it, alike when
+  /// stored and when looked up, so IndexOf finds what Add stored for the same name.
+  THashTable(std::int32_t initialCapacity, std::int32_t maxKeyLength);
+  ~THashTable() override;
+
+  /// The bucket of `key`: 32-bit FNV-1a of its bytes (ASCII letters folded to lower case when not
+  /// case-sensitive), folded to Bits bits.
+  std::int32_t HashOf(std::string_view key) const noexcept;
+  std::int32_t Add(std::string_view key) { return AddObject(key, nullptr); }
+  /// Appends the key and links it in; no duplicate check (a newer equal key shadows the older).
+  std::int32_t AddObject(std::string_view key, void* object);
+  /// Index of the most recently added key equal to `key`, or -1.
+  std::int32_t IndexOf(std::string_view key);
+
+  void Clear() override;
+  virtual void Rehash();
+  virtual void CustomSort(const THugeString::TStringCompare& compare);
+  virtual void Sort();
+
+  bool CaseSensitive() const noexcept { return CaseSensitiveValue; }
+  void SetCaseSensitive(bool value);
+
+  /// The key store: read key i in index order. A caller that changes it must call Rehash.
+  THugeString& Keys() noexcept { return *KeyStore; }
+  const THugeString& Keys() const noexcept { return *KeyStore; }
+
+ private:
+  std::string_view Cut(std::string_view key) const noexcept;
+  bool CaseSensitiveValue = true;
+  std::unique_ptr<THugeString> KeyStore;
+};
+
+}  // namespace brenlock

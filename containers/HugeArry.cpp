@@ -1,0 +1,311 @@
+#include "HugeArry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "Errors.h"
+
+namespace brenlock {
+
+namespace {
+constexpr const char* kEmptyAllocation = "Empty Array Allocation";
+}
+
+THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
+    : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
+  if (capacity <= 0 || recordSize <= 0) throw EError(kEmptyAllocation);
+  Reallocate(capacity);
+}
+
+THugeArray::~THugeArray() {
+  LiveBytesValue -= AllocatedBytesValue;
+  std::free(Data);
+}
+
+void THugeArray::Reallocate(std::int32_t n) {
+  // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
+  const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
+  const std::size_t others = LiveBytesValue - AllocatedBytesValue;
+  if (AllocationLimit != 0 && others + bytes > AllocationLimit) throw std::bad_alloc();
+  void* p = std::realloc(Data, bytes);
+  if (p == nullptr) throw std::bad_alloc();
+  Data = static_cast<std::uint8_t*>(p);
+  LiveBytesValue = others + bytes;
+  AllocatedBytesValue = bytes;
+  CapacityValue = n;
+}
+
+void THugeArray::SetCapacity(std::int32_t n) {
+  if (n <= 0) throw EError(kEmptyAllocation);
+  Reallocate(n);
+  if (CountValue > n) SetCount(n);
+}
+
+void THugeArray::Grow() {
+  if (CountValue < CapacityValue) return;
+  std::int32_t step = CountValue > 64 ? CountValue / 4 : (CountValue > 8 ? 16 : 4);
+  if (CountValue > std::numeric_limits<std::int32_t>::max() - step) {
+    if (CountValue == std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+    step = std::numeric_limits<std::int32_t>::max() - CountValue;
+  }
+  SetCapacity(CountValue + step);
+  GrowByValue = step;
+}
+
+void THugeArray::SetCount(std::int32_t n) {
+  n = std::clamp(n, 0, CapacityValue);
+  if (!ObjectList.empty()) ObjectList.resize(static_cast<std::size_t>(n), nullptr);
+  CountValue = n;
+}
+
+void THugeArray::PutObject(std::int32_t index, void* object) {
+  if (ObjectList.empty()) {
+    if (object == nullptr) return;
+    ObjectList.resize(static_cast<std::size_t>(CountValue), nullptr);
+  }
+  ObjectList[static_cast<std::size_t>(index)] = object;
+}
+
+void THugeArray::Changed() {
+  if (OnChange) OnChange(*this);
+}
+
+std::int32_t THugeArray::Add(const void* record) { return AddObject(record, nullptr); }
+
+bool THugeArray::Append(const void* record) {
+  Add(record);
+  return true;
+}
+
+void* THugeArray::AppendInPlace() {
+  Grow();
+  void* p = ItemPtr(CountValue);
+  ++CountValue;
+  if (!ObjectList.empty()) ObjectList.push_back(nullptr);
+  return p;
+}
+
+std::int32_t THugeArray::AddObject(const void* record, void* object) {
+  const std::int32_t i = CountValue;
+  Grow();
+  std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(RecordSizeValue));
+  if (!ObjectList.empty() || object != nullptr) {
+    ObjectList.resize(static_cast<std::size_t>(i), nullptr);
+    ObjectList.push_back(object);
+  }
+  ++CountValue;
+  Changed();
+  return i;
+}
+
+void THugeArray::Put(const void* record, std::int32_t index) {
+  std::memcpy(ItemPtr(index), record, static_cast<std::size_t>(RecordSizeValue));
+  Changed();
+}
+
+void THugeArray::Insert(const void* record, std::int32_t index) {
+  if (index < 0 || index > CountValue) return;
+  Grow();
+  const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
+  std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(CountValue - index) * size);
+  std::memcpy(ItemPtr(index), record, size);
+  if (!ObjectList.empty()) ObjectList.insert(ObjectList.begin() + index, nullptr);
+  ++CountValue;
+  Changed();
+}
+
+void THugeArray::Delete(std::int32_t index) {
+  if (index < 0 || index >= CountValue) return;
+  const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
+  std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(CountValue - index - 1) * size);
+  if (!ObjectList.empty()) ObjectList.erase(ObjectList.begin() + index);
+  --CountValue;
+  Changed();
+}
+
+void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
+  std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)), static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
+                   static_cast<std::uint8_t*>(ItemPtr(b)));
+  if (!ObjectList.empty()) std::swap(ObjectList[static_cast<std::size_t>(a)], ObjectList[static_cast<std::size_t>(b)]);
+  Changed();
+}
+
+void THugeArray::Fill(const void* record) noexcept {
+  for (std::int32_t i = 0; i < CountValue; ++i)
+    std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(RecordSizeValue));
+}
+
+void THugeArray::CustomSort(const TCompare& compare) {
+  if (CountValue > 0) QuickSort(0, CountValue - 1, compare);
+}
+
+// Hoare-partition quicksort; the pivot is a record address and follows its record when swapped.
+void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare) {
+  std::int32_t i;
+  do {
+    i = l;
+    std::int32_t j = r;
+    const void* p = ItemPtr(static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1));
+    do {
+      while (compare(ItemPtr(i), p) < 0) ++i;
+      while (compare(ItemPtr(j), p) > 0) --j;
+      if (i <= j) {
+        Exchange(i, j);
+        if (p == ItemPtr(i))
+          p = ItemPtr(j);
+        else if (p == ItemPtr(j))
+          p = ItemPtr(i);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (l < j) QuickSort(l, j, compare);
+    l = i;
+  } while (i < r);
+}
+
+void THugeArray::Clear() {
+  CountValue = 0;
+  ObjectList.clear();
+  ObjectList.shrink_to_fit();
+  SetCapacity(InitialCapacityValue);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+THugeInteger::THugeInteger(std::int32_t capacity) : THugeArray(capacity, sizeof(std::int32_t)) {}
+
+void THugeInteger::Put(std::int32_t index, std::int32_t value) { THugeArray::Put(&value, index); }
+
+std::int32_t THugeInteger::AddObject(std::int32_t value, void* object) {
+  return THugeArray::AddObject(&value, object);
+}
+
+void THugeInteger::Insert(std::int32_t value, std::int32_t index) { THugeArray::Insert(&value, index); }
+
+void THugeInteger::Sort() {
+  const bool ascending = Ascending;
+  CustomSort([ascending](const void* a, const void* b) {
+    const std::int32_t x = *static_cast<const std::int32_t*>(a);
+    const std::int32_t y = *static_cast<const std::int32_t*>(b);
+    const int c = (x > y) - (x < y);
+    return ascending ? c : -c;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int CompareBytes(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+  if (c != 0) return c;
+  return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+namespace {
+inline unsigned char FoldUpper(unsigned char c) noexcept { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+}  // namespace
+
+int CompareFolded(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = FoldUpper(static_cast<unsigned char>(a[i]));
+    const unsigned char y = FoldUpper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+THugeString::THugeString(std::int32_t capacity, std::int32_t maxLength)
+    : THugeArray(capacity, std::clamp(maxLength, 0, 255) + 1), MaxLengthValue(std::clamp(maxLength, 0, 255)) {}
+
+void THugeString::StoreTo(void* record, std::string_view s) const noexcept {
+  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(MaxLengthValue));
+  auto* p = static_cast<char*>(record);
+  p[0] = static_cast<char>(n);
+  if (n) std::memcpy(p + 1, s.data(), n);
+}
+
+std::string THugeString::Get(std::int32_t index) const { return std::string(View(index)); }
+
+void THugeString::Put(std::int32_t index, std::string_view s) {
+  StoreTo(ItemPtr(index), s);
+  Changed();
+}
+
+std::int32_t THugeString::AddObject(std::string_view s, void* object) {
+  char buffer[256];
+  StoreTo(buffer, s);
+  return THugeArray::AddObject(buffer, object);
+}
+
+void THugeString::Insert(std::string_view s, std::int32_t index) {
+  char buffer[256];
+  StoreTo(buffer, s);
+  THugeArray::Insert(buffer, index);
+}
+
+bool THugeString::Matches(std::string_view s, std::int32_t index) const noexcept {
+  if (s.size() > static_cast<std::size_t>(MaxLengthValue)) s = s.substr(0, static_cast<std::size_t>(MaxLengthValue));
+  const std::string_view stored = View(index);
+  if (stored.size() != s.size()) return false;
+  if (CaseSensitive) return std::memcmp(stored.data(), s.data(), s.size()) == 0;
+  return CompareFolded(stored, s) == 0;
+}
+
+void THugeString::Exchange(std::int32_t a, std::int32_t b) { THugeArray::Exchange(a, b); }
+
+void THugeString::Clear() { THugeArray::Clear(); }
+
+void THugeString::Sort() {
+  CustomSort([](THugeString& array, std::int32_t a, std::int32_t b) {
+    const int c = array.CaseSensitive ? CompareBytes(array.View(a), array.View(b))
+                                      : CompareFolded(array.View(a), array.View(b));
+    return array.Ascending ? c : -c;
+  });
+}
+
+void THugeString::CustomSort(const TStringCompare& compare) {
+  if (Count() > 0) QuickSort(0, Count() - 1, compare);
+}
+
+// The same quicksort on indices: the pivot index follows its record when swapped.
+void THugeString::QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare) {
+  std::int32_t i;
+  do {
+    i = l;
+    std::int32_t j = r;
+    std::int32_t p = static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
+    do {
+      while (compare(*this, i, p) < 0) ++i;
+      while (compare(*this, j, p) > 0) --j;
+      if (i <= j) {
+        Exchange(i, j);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (l < j) QuickSort(l, j, compare);
+    l = i;
+  } while (i < r);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+THuge3DVector::THuge3DVector(std::int32_t capacity) : THugeArray(capacity, sizeof(T3DVector)) {}
+
+void THuge3DVector::Put(std::int32_t index, const T3DVector& v) { THugeArray::Put(&v, index); }
+
+std::int32_t THuge3DVector::AddObject(const T3DVector& v, void* object) { return THugeArray::AddObject(&v, object); }
+
+void THuge3DVector::Insert(const T3DVector& v, std::int32_t index) { THugeArray::Insert(&v, index); }
+
+}  // namespace brenlock

@@ -1,0 +1,206 @@
+#pragma once
+// Growable arrays of fixed-size records kept in one contiguous block.
+//
+// Records are plain bytes: they are moved with memcpy/memmove and never constructed or destroyed,
+// so a record type holds only numbers, short strings and non-owning pointers. Beside the records
+// runs a parallel list of object pointers, one per record; the array never owns those objects.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace brenlock {
+
+/// Three 64-bit components. In the plot model X is east, Y is north and Z is up, in feet.
+struct T3DVector {
+  double X;
+  double Y;
+  double Z;
+};
+
+class THugeArray {
+ public:
+  using TChangeEvent = std::function<void(THugeArray&)>;
+  /// Compares two records by address: negative, zero or positive.
+  using TCompare = std::function<int(const void* a, const void* b)>;
+
+  /// Allocates room for `capacity` records of `recordSize` bytes. A zero-byte block fails with
+  /// "Empty Array Allocation"; a block that cannot be allocated throws std::bad_alloc.
+  THugeArray(std::int32_t capacity, std::int32_t recordSize);
+  virtual ~THugeArray();
+  THugeArray(const THugeArray&) = delete;
+  THugeArray& operator=(const THugeArray&) = delete;
+
+  // Address of record `index`; no bounds check. Valid until the next growth, SetCapacity or Clear.
+  void* ItemPtr(std::int32_t index) noexcept { return Data + static_cast<std::size_t>(index) * RecordSizeValue; }
+  const void* ItemPtr(std::int32_t index) const noexcept {
+    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+  }
+
+  virtual void Changed();
+  virtual std::int32_t Add(const void* record);
+  virtual void Delete(std::int32_t index);
+  virtual void Exchange(std::int32_t a, std::int32_t b);
+  virtual void CustomSort(const TCompare& compare);
+  virtual void Sort() {}
+  virtual void Clear();
+
+  bool Append(const void* record);
+  std::int32_t AddObject(const void* record, void* object);
+  void Put(const void* record, std::int32_t index);
+  void Insert(const void* record, std::int32_t index);
+  void Fill(const void* record) noexcept;
+  void SetCapacity(std::int32_t n);
+  /// Makes room for one more record: nothing while Count < Capacity, else grows by 4 (Count <= 8),
+  /// 16 (Count 9..64) or Count / 4.
+  void Grow();
+
+  std::int32_t Count() const noexcept { return CountValue; }
+  /// Sets the number of records in use (0..Capacity); the object list follows.
+  void SetCount(std::int32_t n);
+  std::int32_t Capacity() const noexcept { return CapacityValue; }
+  std::int32_t InitialCapacity() const noexcept { return InitialCapacityValue; }
+  std::int32_t RecordSize() const noexcept { return RecordSizeValue; }
+  std::int32_t GrowBy() const noexcept { return GrowByValue; }
+  std::size_t AllocatedBytes() const noexcept { return AllocatedBytesValue; }
+
+  /// The object beside record `index` (null when none was given).
+  void* Objects(std::int32_t index) const noexcept {
+    return static_cast<std::size_t>(index) < ObjectList.size() ? ObjectList[static_cast<std::size_t>(index)]
+                                                                 : nullptr;
+  }
+  void PutObject(std::int32_t index, void* object);
+
+  bool Ascending = true;
+  TChangeEvent OnChange;
+
+  /// Test seam: when non-zero, an allocation that would bring the bytes held by all arrays above
+  /// this limit throws std::bad_alloc, as if memory had run out.
+  static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
+  /// Bytes of record storage currently held by all arrays together.
+  static std::size_t LiveBytes() noexcept { return LiveBytesValue; }
+
+ protected:
+  /// Appends a record in place without Changed, as the model classes do: the caller writes the
+  /// record through the returned pointer.
+  void* AppendInPlace();
+
+  std::uint8_t* Data = nullptr;
+
+ private:
+  void Reallocate(std::int32_t n);
+  void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
+
+  std::int32_t RecordSizeValue;
+  std::size_t AllocatedBytesValue = 0;
+  std::int32_t GrowByValue = 4;
+  std::int32_t InitialCapacityValue;
+  std::int32_t CapacityValue = 0;
+  std::int32_t CountValue = 0;
+  // Either empty (every object is null) or exactly CountValue entries long, so arrays that never
+  // carry objects spend nothing on them.
+  std::vector<void*> ObjectList;
+
+  static inline std::size_t AllocationLimit = 0;
+  static inline std::size_t LiveBytesValue = 0;
+};
+
+/// A huge array of one trivially copyable record type, with typed access.
+template <typename T>
+class THugeRecordArray : public THugeArray {
+  static_assert(std::is_trivially_copyable_v<T>, "records are copied as plain bytes");
+
+ public:
+  explicit THugeRecordArray(std::int32_t capacity) : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T))) {}
+
+  using THugeArray::Add;
+  std::int32_t Add(const T& record) { return THugeArray::Add(&record); }
+  T& At(std::int32_t index) noexcept { return *static_cast<T*>(ItemPtr(index)); }
+  const T& At(std::int32_t index) const noexcept { return *static_cast<const T*>(ItemPtr(index)); }
+  T Get(std::int32_t index) const noexcept { return At(index); }
+  /// Appends without Changed and returns the new record for the caller to fill.
+  T& AppendRecord() { return *static_cast<T*>(AppendInPlace()); }
+};
+
+class THugeInteger : public THugeArray {
+ public:
+  explicit THugeInteger(std::int32_t capacity);
+
+  using THugeArray::Add;
+  using THugeArray::AddObject;
+  using THugeArray::Fill;
+  using THugeArray::Insert;
+  using THugeArray::Put;
+  std::int32_t Add(std::int32_t value) { return AddObject(value, nullptr); }
+  std::int32_t Get(std::int32_t index) const noexcept { return static_cast<const std::int32_t*>(ItemPtr(index))[0]; }
+  void Fill(std::int32_t value) noexcept { THugeArray::Fill(&value); }
+  virtual void Put(std::int32_t index, std::int32_t value);
+  virtual std::int32_t AddObject(std::int32_t value, void* object);
+  virtual void Insert(std::int32_t value, std::int32_t index);
+  void Sort() override;
+};
+
+class THugeString : public THugeArray {
+ public:
+  /// Comparison of records a and b of the array, by index.
+  using TStringCompare = std::function<int(THugeString& array, std::int32_t a, std::int32_t b)>;
+
+  /// Strings of up to `maxLength` (1..255) characters; a longer string is cut on storing.
+  THugeString(std::int32_t capacity, std::int32_t maxLength);
+
+  // The raw-record forms of the base are hidden here: a string literal would otherwise convert
+  // to a record address rather than to a string.
+  std::int32_t Add(std::string_view s) { return AddObject(s, nullptr); }
+  std::string Get(std::int32_t index) const;
+  /// The stored characters of record `index`, without copying.
+  std::string_view View(std::int32_t index) const noexcept {
+    const auto* p = static_cast<const char*>(ItemPtr(index));
+    return {p + 1, static_cast<std::uint8_t>(p[0])};
+  }
+  virtual void Put(std::int32_t index, std::string_view s);
+  virtual std::int32_t AddObject(std::string_view s, void* object);
+  virtual void Insert(std::string_view s, std::int32_t index);
+  /// Whether `s` equals record `index`: byte for byte, or under ASCII case folding when not
+  /// CaseSensitive. `s` is compared as it would be stored (cut to MaxLength).
+  bool Matches(std::string_view s, std::int32_t index) const noexcept;
+  void Exchange(std::int32_t a, std::int32_t b) override;
+  void Clear() override;
+  void Sort() override;
+  void CustomSort(const TStringCompare& compare);
+  using THugeArray::CustomSort;
+
+  std::int32_t MaxLength() const noexcept { return MaxLengthValue; }
+  bool CaseSensitive = true;
+
+ private:
+  void StoreTo(void* record, std::string_view s) const noexcept;
+  void QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare);
+  std::int32_t MaxLengthValue;
+};
+
+class THuge3DVector : public THugeArray {
+ public:
+  explicit THuge3DVector(std::int32_t capacity);
+
+  using THugeArray::Add;
+  using THugeArray::AddObject;
+  using THugeArray::Insert;
+  using THugeArray::Put;
+  virtual void Put(std::int32_t index, const T3DVector& v);
+  virtual std::int32_t Add(const T3DVector& v) { return AddObject(v, nullptr); }
+  virtual std::int32_t AddObject(const T3DVector& v, void* object);
+  virtual void Insert(const T3DVector& v, std::int32_t index);
+  const T3DVector& Get(std::int32_t index) const noexcept { return *static_cast<const T3DVector*>(ItemPtr(index)); }
+};
+
+/// Compares two byte strings with ASCII letters folded to upper case; bytes of 0x80 and above are
+/// compared as they are. Returns <0, 0, >0 like memcmp, a proper prefix first.
+int CompareFolded(std::string_view a, std::string_view b) noexcept;
+/// Byte-wise comparison as unsigned characters, a proper prefix first.
+int CompareBytes(std::string_view a, std::string_view b) noexcept;
+
+}  // namespace brenlock

@@ -1,0 +1,253 @@
+#include "containers/HugeArry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "containers/Errors.h"
+#include "containers/ShortString.h"
+
+using namespace brenlock;
+
+namespace {
+
+std::vector<std::int32_t> Values(const THugeInteger& a) {
+  std::vector<std::int32_t> v;
+  for (std::int32_t i = 0; i < a.Count(); ++i) v.push_back(a.Get(i));
+  return v;
+}
+
+std::vector<std::string> Strings(const THugeString& a) {
+  std::vector<std::string> v;
+  for (std::int32_t i = 0; i < a.Count(); ++i) v.push_back(a.Get(i));
+  return v;
+}
+
+}  // namespace
+
+TEST(HugeArray, GrowthStepsFollowCount) {
+  THugeInteger a(10);
+  std::vector<std::int32_t> capacities;
+  for (int i = 0; i < 120; ++i) {
+    const std::int32_t before = a.Capacity();
+    a.Add(i);
+    if (a.Capacity() != before) capacities.push_back(a.Capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<std::int32_t>{26, 42, 58, 74, 92, 115, 143}));
+  EXPECT_EQ(a.GrowBy(), 28);
+  THugeInteger small(1);
+  small.Add(1);
+  small.Add(2);
+  EXPECT_EQ(small.Capacity(), 5);  // grows by 4 while Count <= 8
+}
+
+TEST(HugeArray, ZeroSizedAllocationFails) {
+  struct Case {
+    std::int32_t capacity, recordSize;
+  };
+  for (Case c : {Case{0, 4}, Case{10, 0}, Case{-1, 4}}) {
+    try {
+      THugeArray a(c.capacity, c.recordSize);
+      FAIL() << c.capacity << " x " << c.recordSize;
+    } catch (const EError& e) {
+      EXPECT_STREQ(e.what(), "Empty Array Allocation");
+    }
+  }
+  THugeInteger a(3);
+  EXPECT_THROW(a.SetCapacity(0), EError);
+}
+
+TEST(HugeArray, ClearReturnsToInitialCapacity) {
+  THugeInteger a(3);
+  int changes = 0;
+  a.OnChange = [&](THugeArray&) { ++changes; };
+  static int marker;
+  for (int i = 0; i < 40; ++i) a.AddObject(i, i == 5 ? &marker : nullptr);
+  EXPECT_EQ(a.Objects(5), &marker);
+  a.Clear();
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.Capacity(), 3);
+  EXPECT_EQ(a.Objects(5), nullptr);
+  EXPECT_EQ(changes, 41);
+}
+
+TEST(HugeArray, InsertAndDeleteIndexRules) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> start;
+    bool insert;
+    std::int32_t index;
+    std::vector<std::int32_t> expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"insert at Count appends", {1, 2}, true, 2, {1, 2, 9}},
+      {"insert at 0", {1, 2}, true, 0, {9, 1, 2}},
+      {"insert in the middle", {1, 2}, true, 1, {1, 9, 2}},
+      {"insert at Count + 1 ignored", {1, 2}, true, 3, {1, 2}},
+      {"insert at -1 ignored", {1, 2}, true, -1, {1, 2}},
+      {"delete at Count ignored", {1, 2}, false, 2, {1, 2}},
+      {"delete at -1 ignored", {1, 2}, false, -1, {1, 2}},
+      {"delete first", {1, 2, 3}, false, 0, {2, 3}},
+      {"delete last", {1, 2, 3}, false, 2, {1, 2}},
+      {"delete only", {7}, false, 0, {}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    THugeInteger a(1);
+    for (auto v : c.start) a.Add(v);
+    const std::int32_t capacity = a.Capacity();
+    if (c.insert)
+      a.Insert(9, c.index);
+    else
+      a.Delete(c.index);
+    EXPECT_EQ(Values(a), c.expected) << c.name;
+    if (!c.insert) {
+      EXPECT_EQ(a.Capacity(), capacity) << c.name;
+    }
+  }
+}
+
+TEST(HugeArray, ObjectsFollowTheirRecords) {
+  THugeInteger a(2);
+  int x = 0, y = 0;
+  a.Add(1);
+  a.AddObject(2, &x);
+  a.AddObject(3, &y);
+  a.Insert(0, 0);
+  EXPECT_EQ(a.Objects(0), nullptr);
+  EXPECT_EQ(a.Objects(2), &x);
+  a.Exchange(2, 3);
+  EXPECT_EQ(a.Get(2), 3);
+  EXPECT_EQ(a.Objects(2), &y);
+  EXPECT_EQ(a.Objects(3), &x);
+  a.Delete(1);
+  EXPECT_EQ(a.Objects(1), &y);
+  EXPECT_EQ(a.Objects(2), &x);
+}
+
+TEST(HugeArray, FillTouchesOnlyRecordsInUse) {
+  THugeInteger a(10);
+  a.Add(1);
+  a.Add(2);
+  a.Add(3);
+  a.SetCount(2);
+  a.Fill(7);
+  a.SetCount(3);  // the spare record keeps what it held
+  EXPECT_EQ(Values(a), (std::vector<std::int32_t>{7, 7, 3}));
+}
+
+TEST(HugeArray, IntegerSortBothDirections) {
+  struct Case {
+    std::vector<std::int32_t> in;
+    bool ascending;
+    std::vector<std::int32_t> out;
+  };
+  const Case cases[] = {
+      {{}, true, {}},
+      {{5}, true, {5}},
+      {{3, 1, 2, 3, -7, 0}, true, {-7, 0, 1, 2, 3, 3}},
+      {{3, 1, 2, 3, -7, 0}, false, {3, 3, 2, 1, 0, -7}},
+      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11}, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+  };
+  for (const Case& c : cases) {
+    THugeInteger a(1);
+    for (auto v : c.in) a.Add(v);
+    a.Ascending = c.ascending;
+    a.Sort();
+    EXPECT_EQ(Values(a), c.out);
+  }
+}
+
+TEST(HugeArray, CustomSortKeepsObjectsWithRecordsAndPivotFollows) {
+  // Many equal keys around the pivot: a pivot that stayed at its address after a swap would
+  // compare against the wrong value and leave the array unsorted.
+  THugeInteger a(4);
+  std::vector<int> tags(200);
+  for (int i = 0; i < 200; ++i) a.AddObject((i * 7919) % 13, &tags[static_cast<size_t>(i)]);
+  std::vector<std::pair<std::int32_t, void*>> before;
+  for (int i = 0; i < 200; ++i) before.emplace_back(a.Get(i), a.Objects(i));
+  a.Sort();
+  for (int i = 1; i < 200; ++i) ASSERT_LE(a.Get(i - 1), a.Get(i));
+  for (int i = 0; i < 200; ++i) {
+    const auto* tag = static_cast<int*>(a.Objects(i));
+    EXPECT_EQ(before[static_cast<size_t>(tag - tags.data())].first, a.Get(i));
+  }
+}
+
+TEST(HugeString, CutsStoresAndMatches) {
+  THugeString s(2, 5);
+  EXPECT_EQ(s.RecordSize(), 6);
+  s.Add("abcdefgh");
+  s.Add("ABC");
+  EXPECT_EQ(s.Get(0), "abcde");
+  EXPECT_TRUE(s.Matches("abcdefXYZ", 0));  // compared as stored
+  EXPECT_FALSE(s.Matches("abc", 1));
+  s.CaseSensitive = false;
+  EXPECT_TRUE(s.Matches("abc", 1));
+  EXPECT_FALSE(s.Matches("ab", 1));
+  EXPECT_FALSE(s.Matches("\xe9" "BC", 1));
+  s.Put(1, "\xc9" "bc");
+  EXPECT_FALSE(s.Matches("\xe9" "BC", 1));  // bytes >= 0x80 are never folded
+  EXPECT_TRUE(s.Matches("\xc9" "BC", 1));
+}
+
+TEST(HugeString, SortOrders) {
+  struct Case {
+    bool caseSensitive, ascending;
+    std::vector<std::string> out;
+  };
+  const std::vector<std::string> in = {"b", "AB", "a", "ab", "B", "", "\x80"};
+  const Case cases[] = {
+      {true, true, {"", "AB", "B", "a", "ab", "b", "\x80"}},
+      {true, false, {"\x80", "b", "ab", "a", "B", "AB", ""}},
+  };
+  for (const Case& c : cases) {
+    THugeString s(1, 10);
+    for (const auto& v : in) s.Add(v);
+    s.CaseSensitive = c.caseSensitive;
+    s.Ascending = c.ascending;
+    s.Sort();
+    EXPECT_EQ(Strings(s), c.out);
+  }
+  THugeString folded(1, 10);
+  for (const auto& v : in) folded.Add(v);
+  folded.CaseSensitive = false;
+  folded.Sort();
+  const auto out = Strings(folded);
+  for (size_t i = 1; i < out.size(); ++i) EXPECT_LE(CompareFolded(out[i - 1], out[i]), 0);
+  THugeString empty(1, 10);
+  empty.Sort();
+  EXPECT_EQ(empty.Count(), 0);
+}
+
+TEST(Huge3DVector, StoresVectors) {
+  THuge3DVector v(1);
+  v.Add(T3DVector{1, 2, 3});
+  v.Insert(T3DVector{4, 5, 6}, 0);
+  v.Put(1, T3DVector{7, 8, 9});
+  EXPECT_EQ(v.Get(0).X, 4);
+  EXPECT_EQ(v.Get(1).Z, 9);
+}
+
+TEST(HugeArray, AllocationLimitThrowsBadAlloc) {
+  THugeInteger a(4);
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 64);
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100; ++i) a.Add(i);
+      },
+      std::bad_alloc);
+  THugeArray::SetAllocationLimit(0);
+  EXPECT_GE(a.Count(), 4);
+  for (std::int32_t i = 0; i < a.Count(); ++i) EXPECT_EQ(a.Get(i), i);
+}
+
+TEST(ShortString, CutsOnAssignment) {
+  TShortString<20> s;
+  s = "A12345678901234567890XYZ";
+  EXPECT_EQ(s.View(), "A1234567890123456789");
+  s = "";
+  EXPECT_TRUE(s.Empty());
+}
