@@ -1,0 +1,122 @@
+#pragma once
+// The load and save drivers of the main window, independent of any window toolkit. What they need
+// of a window is the small interface IMainWindow; the Qt window and the command line implement it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenlock {
+
+class TProjectFile;
+
+/// The named display fields the driver writes.
+enum class TDisplayField {
+  FilenameDis,    // plot file name without folder
+  SurveyDis,      // running survey count while reading
+  ShotDis,        // running point count while reading
+  SurFileDis,     // survey file name
+  SurDatumDis,    // survey file datum
+  SurZoneDis,     // survey file zone
+  SurNameDis,     // survey name
+  SurDateDis,     // survey date
+  SurCommentDis,  // survey comment
+};
+
+/// One node of the survey tree, in display order.
+struct TTreeNode {
+  int Level = 1;                  // 1 section, 2 survey
+  std::string Text;               // section or survey name
+  int ImageIndex = -1;            // 0 section; 1, 2, 3 survey by its kind; -1 none
+  std::int32_t SectionIndex = 0;  // index of the section (= survey file)
+  std::int32_t SurveyIndex = -1;  // index of the survey within its section; -1 on a section node
+};
+
+/// The content of the survey fields and the shot grid for one selected node, as computed by the
+/// core. The window only displays it.
+struct TSurveyView {
+  bool HasFile = false;    // the node's survey file exists: the three file fields are set
+  bool HasSurvey = false;  // the node is a survey of that file: the survey fields and rows are set
+  std::string FileName, Datum, Zone;
+  std::string Name, Comment;
+  int Year = 1900, Month = 1, Day = 1;  // survey date; the window shows it in its short date format
+  std::string DateText;                 // the same date as text for the command line (yyyy-mm-dd)
+  int RowCount = 25;                    // grid rows including the header row: max(shots + 1, 25)
+  /// One entry per shot: "#", From, To, Tape, Comp., Inc., Left, Right, Up, Down (1 decimal with
+  /// '.', lengths followed by " ft").
+  std::vector<std::array<std::string, 10>> Rows;
+};
+
+/// What the plot-file dialog is asked with.
+struct TOpenRequest {
+  std::string Title;          // "Open Plot File"
+  std::string Filter;         // "Quarvel Plot Files|*.plt;*.plf|All Files|*.*"
+  std::string InitialFolder;  // folder of the last plot file, or the working folder
+  std::string InitialName;    // "*.PLT;*.PLF"
+};
+
+/// What the driver needs of a window.
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetFieldText(TDisplayField field, const std::string& text) = 0;
+  virtual std::optional<std::string> AskOpenFileName(const TOpenRequest& request) = 0;
+  /// Asks for the project file to save; `initialName` is a full path proposal.
+  virtual std::optional<std::string> AskSaveFileName(const std::string& initialName) = 0;
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void SetTree(const std::vector<TTreeNode>& nodes) = 0;
+  /// Selects the node at `position` in display order (or none with -1); the window then asks the
+  /// driver for the node's view (ShowSurvey) as on any change of selection.
+  virtual void SelectTreeNode(int position) = 0;
+  virtual void AddRecentFile(const std::string& path) = 0;
+  /// Shows the fields and grid of a survey view.
+  virtual void ShowSurveyView(const TSurveyView& view) = 0;
+  // Hooks of a long load: process pending window messages, and a busy cursor.
+  virtual void ProcessMessages() {}
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
+  /// The reader ran out of memory: warn that the file is only partly loaded.
+  virtual void ShowWarning(const std::string& text) { ShowMessage(text); }
+};
+
+/// The load and save drivers. Owns the one project for its lifetime.
+class TMainDriver {
+ public:
+  explicit TMainDriver(IMainWindow& window);
+  ~TMainDriver();
+
+  TProjectFile& Project() noexcept { return *ProjectFile; }
+
+  /// Reads the plot file, builds the tree, converts the plot into the project, shows the file and
+  /// selects the first survey. Errors propagate with the system's message.
+  void LoadAndConvert(const std::string& fileName);
+  /// Asks for a plot file and loads it.
+  void OpenPlotFile();
+  /// Save As: "No PLT file loaded." before a load; otherwise asks for the project name and writes
+  /// the project and its survey data files into the "Recon" sub-folder of the chosen folder.
+  /// Returns the project file path written, or nothing when refused or cancelled.
+  std::optional<std::string> SaveAs();
+  /// Writes the project to `projectPath`'s folder + "Recon" without asking; used by SaveAs and the
+  /// command line. Returns the project file path written.
+  std::string SaveProjectTo(const std::string& chosenPath);
+  /// The reader's progress: survey and point counts into SurveyDis and ShotDis.
+  void ShowReadProgress(std::int32_t surveys, std::int32_t points);
+  /// The view of a tree node: file index and survey index (-1 for a section node).
+  TSurveyView ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const;
+  /// The tree's content from the plot model.
+  static std::vector<TTreeNode> BuildSurveyTree();
+
+  /// The folder of the last plot file loaded (where the open dialog starts); empty before.
+  const std::string& CurrentFolder() const noexcept { return Folder; }
+
+ private:
+  IMainWindow& Window;
+  std::unique_ptr<TProjectFile> ProjectFile;
+  std::string Folder;
+};
+
+}  // namespace brenlock
