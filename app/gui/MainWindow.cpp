@@ -1,0 +1,536 @@
+#include "app/gui/MainWindow.h"
+
+#include "app/SuiteSettings.h"
+#include "app/gui/AboutBox.h"
+#include "app/gui/Pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+namespace brenlock {
+namespace {
+
+constexpr int GridColumns = 10;
+constexpr int GridMinRowCount = 25;  // rows of the grid, its header row included
+constexpr int SectionIndexRole = Qt::UserRole;
+constexpr int SurveyIndexRole = Qt::UserRole + 1;
+const char* const ProgramTitle = "Brenlock";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The help commands the Help menu sends.
+constexpr int HELP_CONTENTS = 3;
+constexpr int HELP_PARTIALKEY = 261;
+
+}  // namespace
+
+QStringList DialogNameFilters(const std::string& filter) {
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+    }
+    const QString joined = patterns.join(QLatin1Char(' '));
+    QString description = parts[i].trimmed();
+    // A description that already shows its patterns in brackets keeps them.
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && description.endsWith(QLatin1Char(')'))) description.truncate(open);
+    filters << QStringLiteral("%1 (%2)").arg(description.trimmed(), joined);
+  }
+  return filters;
+}
+
+void ClearGrid(QTableWidget& grid, bool includeFixed) {
+  const int firstColumn = includeFixed ? 0 : 1;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int col = firstColumn; col < grid.columnCount(); ++col) {
+      if (QTableWidgetItem* item = grid.item(row, col)) item->setText(QString());
+    }
+  }
+  if (includeFixed) {
+    for (int col = 0; col < grid.columnCount(); ++col) {
+      if (QTableWidgetItem* header = grid.horizontalHeaderItem(col)) header->setText(QString());
+    }
+  }
+}
+
+int GridRowCount(const QTableWidget& grid) { return grid.rowCount() + 1; }
+
+QString GridCell(const QTableWidget& grid, int col, int row) {
+  const QTableWidgetItem* item = row == 0 ? grid.horizontalHeaderItem(col) : grid.item(row - 1, col);
+  return item ? item->text() : QString();
+}
+
+TForm1::TForm1(QString commandLineFile, QWidget* parent)
+    : QMainWindow(parent), MainDriver(*this), CommandLineFile(std::move(commandLineFile)) {
+  setWindowTitle(QString::fromLatin1(ProgramTitle));
+  setWindowIcon(brenlock::ProgramIcon());
+  setAcceptDrops(true);
+  CreateMenus();
+
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->addWidget(CreateLeftPane());
+  Splitter1->addWidget(CreateRightPane());
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->setSizes({300, 740});
+  setCentralWidget(Splitter1);
+  resize(1040, 680);
+
+  Fields = {FilenameDis, SurveyDis,  ShotDis,    SurFileDis,   SurDatumDis,
+            SurZoneDis,  SurNameDis, SurDateDis, SurCommentDis};
+  FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::CreateMenus() {
+  File1 = menuBar()->addMenu(QStringLiteral("&File"));
+  Open1 = File1->addAction(QStringLiteral("&Open..."), this, &TForm1::Open1Click);
+  Open1->setShortcut(QKeySequence::Open);
+  ReopenMnu = File1->addMenu(QStringLiteral("&Reopen"));
+  File1->addSeparator();
+  SaveAs1 = File1->addAction(QStringLiteral("&Save As..."), this, &TForm1::SaveAs1Click);
+  SaveAs1->setShortcut(QKeySequence::SaveAs);
+  File1->addSeparator();
+  Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TForm1::Exit1Click);
+  Exit1->setShortcut(QKeySequence::Quit);
+  Exit1->setMenuRole(QAction::QuitRole);
+
+  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  Contents1 = Help1->addAction(QStringLiteral("&Contents"), this, &TForm1::Contents1Click);
+  Contents1->setShortcut(QKeySequence::HelpContents);
+  SearchforHelpOn1 =
+      Help1->addAction(QStringLiteral("&Search for Help On..."), this, &TForm1::SearchforHelpOn1Click);
+  Help1->addSeparator();
+  AboutMnu = Help1->addAction(QStringLiteral("&About"), this, &TForm1::AboutMnuClick);
+  AboutMnu->setMenuRole(QAction::AboutRole);
+}
+
+QLineEdit* TForm1::CreateField(QWidget* parent, bool rightAligned) {
+  auto* field = new QLineEdit(parent);
+  field->setReadOnly(true);
+  field->setAlignment(rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  return field;
+}
+
+QWidget* TForm1::CreateLeftPane() {
+  auto* pane = new QWidget(this);
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(6, 6, 3, 6);
+
+  auto* caption = new QLabel(QStringLiteral("Survey Tree"), pane);
+  QFont bold = caption->font();
+  bold.setBold(true);
+  caption->setFont(bold);
+  layout->addWidget(caption);
+
+  SurveyTree = new QTreeWidget(pane);
+  SurveyTree->setObjectName(QStringLiteral("SurveyTree"));
+  SurveyTree->setHeaderHidden(true);
+  SurveyTree->setColumnCount(1);
+  SurveyTree->setIconSize(QSize(TreeIconSize, TreeIconSize));
+  SurveyTree->setUniformRowHeights(true);
+  SurveyTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(SurveyTree, &QTreeWidget::itemClicked, this, &TForm1::SurveyTreeClick);
+  // The display follows the selection however it changes: mouse, keyboard or the load.
+  connect(SurveyTree, &QTreeWidget::currentItemChanged, this, &TForm1::ShowSelectedSurvey);
+  layout->addWidget(SurveyTree, 1);
+
+  auto* lines = new QGridLayout;
+  lines->addWidget(new QLabel(QStringLiteral(" Plot File: "), pane), 0, 0);
+  FilenameDis = CreateField(pane);
+  lines->addWidget(FilenameDis, 0, 1, 1, 2);
+  lines->addWidget(new QLabel(QStringLiteral(" Surveys/Shots: "), pane), 1, 0);
+  SurveyDis = CreateField(pane, true);
+  ShotDis = CreateField(pane, true);
+  lines->addWidget(SurveyDis, 1, 1);
+  lines->addWidget(ShotDis, 1, 2);
+  lines->setColumnStretch(1, 1);
+  lines->setColumnStretch(2, 1);
+  layout->addLayout(lines);
+
+  ConversionStatus = new QGroupBox(QStringLiteral("Conversion Status"), pane);
+  auto* status = new QGridLayout(ConversionStatus);
+  status->addWidget(new QLabel(QStringLiteral("File: "), ConversionStatus), 0, 0);
+  ArcFileDis = CreateField(ConversionStatus);
+  status->addWidget(ArcFileDis, 0, 1);
+  status->addWidget(new QLabel(QStringLiteral("Status:"), ConversionStatus), 1, 0);
+  StatusDis = CreateField(ConversionStatus);
+  status->addWidget(StatusDis, 1, 1);
+  ProgressGauge = new QWidget(ConversionStatus);
+  ProgressGauge->setObjectName(QStringLiteral("ProgressGauge"));
+  ProgressGauge->setFixedSize(193, 17);
+  status->addWidget(ProgressGauge, 2, 0, 1, 2, Qt::AlignHCenter);
+  layout->addWidget(ConversionStatus);
+  return pane;
+}
+
+QWidget* TForm1::CreateRightPane() {
+  PageControl1 = new QTabWidget(this);
+  SurveysSheet = new QWidget(PageControl1);
+  auto* layout = new QVBoxLayout(SurveysSheet);
+
+  // The two blocks side by side: the file's values and the survey's.
+  auto* blocks = new QHBoxLayout;
+  layout->addLayout(blocks);
+
+  auto* fileBox = new QGroupBox(QStringLiteral("Survey File"), SurveysSheet);
+  auto* fileForm = new QFormLayout(fileBox);
+  SurFileDis = CreateField(fileBox);
+  SurDatumDis = CreateField(fileBox);
+  SurZoneDis = CreateField(fileBox);
+  fileForm->addRow(QStringLiteral(" Survey Filename:"), SurFileDis);
+  fileForm->addRow(QStringLiteral(" Datum:"), SurDatumDis);
+  fileForm->addRow(QStringLiteral(" Zone:"), SurZoneDis);
+  blocks->addWidget(fileBox, 1);
+
+  auto* surveyBox = new QGroupBox(QStringLiteral("Survey"), SurveysSheet);
+  auto* surveyForm = new QFormLayout(surveyBox);
+  SurNameDis = CreateField(surveyBox);
+  SurDateDis = CreateField(surveyBox);
+  SurCommentDis = CreateField(surveyBox);
+  surveyForm->addRow(QStringLiteral(" Name:"), SurNameDis);
+  surveyForm->addRow(QStringLiteral(" Date:"), SurDateDis);
+  surveyForm->addRow(QStringLiteral(" Comment:"), SurCommentDis);
+  blocks->addWidget(surveyBox, 2);
+
+  ShotGrid = new QTableWidget(GridMinRowCount - 1, GridColumns, SurveysSheet);
+  ShotGrid->setObjectName(QStringLiteral("ShotGrid"));
+  ShotGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ShotGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ShotGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  ShotGrid->verticalHeader()->setVisible(false);  // the "#" column numbers the rows
+  ShotGrid->verticalHeader()->setDefaultSectionSize(ShotGrid->fontMetrics().height() + 6);
+  ShotGrid->horizontalHeader()->setHighlightSections(false);
+  ShotGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  ShotGrid->setColumnWidth(0, 44);
+  ShotGrid->setColumnWidth(1, 90);
+  ShotGrid->setColumnWidth(2, 90);
+  for (int col = 3; col < GridColumns; ++col) ShotGrid->setColumnWidth(col, 72);
+  ShotGrid->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(ShotGrid, 1);
+
+  PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
+  return PageControl1;
+}
+
+void TForm1::FormCreate() {
+  PageControl1->setCurrentWidget(SurveysSheet);
+  // TODO(recent files): bind the recent-files menu to ReopenMnu and load HistoryIniPath.
+  ShotGrid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"),
+                                       QStringLiteral("Tape"), QStringLiteral("Comp."), QStringLiteral("Inc."),
+                                       QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
+                                       QStringLiteral("Down")});
+}
+
+void TForm1::FormDestroy() {}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::FormActivate() {
+  if (!FirstActivation) return;
+  FirstActivation = false;
+  if (!CommandLineFile.isEmpty() && QFileInfo(CommandLineFile).isFile()) LoadPlot(CommandLineFile);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The load runs the message loop at its progress points; the window stays until it ends.
+  if (Busy()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+QString TForm1::DroppedPlotFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix != QLatin1String("plt") && suffix != QLatin1String("plf")) return {};
+  return path;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!Busy() && !DroppedPlotFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = Busy() ? QString() : DroppedPlotFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Load after the drop has finished, so the dragging program is not kept waiting.
+  QTimer::singleShot(0, this, [this, path] {
+    if (!Busy()) LoadPlot(path);
+  });
+}
+
+template <typename Command>
+bool TForm1::RunCommand(Command&& command) {
+  const int depth = BusyDepth;
+  std::string failure;
+  bool failed = false;
+  try {
+    command();
+  } catch (const std::exception& error) {
+    failed = true;
+    failure = error.what();
+  } catch (...) {
+    failed = true;
+    failure = "Unknown error";
+  }
+  // The busy state ends before the message shows, also when the load failed half-way.
+  while (BusyDepth > depth) EndBusy();
+  if (failed) ShowError(failure);
+  return !failed;
+}
+
+bool TForm1::LoadPlot(const QString& fileName) {
+  if (Busy()) return false;
+  return RunCommand([this, &fileName] {
+    BeginBusy();
+    MainDriver.LoadAndConvert(fileName.toStdString());
+  });
+}
+
+void TForm1::Open1Click() {
+  if (Busy()) return;
+  // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
+  RunCommand([this] { MainDriver.OpenPlotFile(); });
+}
+
+void TForm1::SaveAs1Click() {
+  if (Busy()) return;
+  RunCommand([this] { MainDriver.SaveAs(); });
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Contents1Click() { (void)HELP_CONTENTS; }
+
+void TForm1::SearchforHelpOn1Click() { (void)HELP_PARTIALKEY; }
+
+void TForm1::AboutMnuClick() { ShowAbout(); }
+
+void TForm1::ReopenMenu1MenuClick(const QString& path) { LoadPlot(path); }
+
+void TForm1::SurveyTreeClick() { ShowSelectedSurvey(); }
+
+void TForm1::ShowSelectedSurvey() {
+  const QTreeWidgetItem* node = SurveyTree->currentItem();
+  if (!node) return;
+  const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
+  const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
+  RunCommand([&] { ShowSurveyView(MainDriver.ShowSurvey(fileIndex, surveyIndex)); });
+}
+
+void TForm1::ShowAbout() {
+  const bool created = !AboutBox;
+  if (created) AboutBox = std::make_unique<TAboutBox>(this);
+  AboutBox->Version->setText(Q(VersionText));
+  AboutBox->Copyright->setText(Q(YearNotice));
+  AboutBox->exec();
+  if (created) AboutBox.reset();
+}
+
+void TForm1::SetCommandsEnabled(bool enabled) {
+  for (QAction* command : {Open1, ReopenMnu->menuAction(), SaveAs1, Exit1, Contents1, SearchforHelpOn1, AboutMnu})
+    command->setEnabled(enabled);
+}
+
+// --- IMainWindow -------------------------------------------------------------------------------
+
+void TForm1::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+
+void TForm1::SetFieldText(TDisplayField field, const std::string& text) {
+  QLineEdit* edit = Fields.at(static_cast<std::size_t>(field));
+  edit->setText(Q(text));
+  if (field == TDisplayField::SurveyDis || field == TDisplayField::ShotDis) edit->repaint();
+}
+
+QString TForm1::FieldText(TDisplayField field) const {
+  return Fields.at(static_cast<std::size_t>(field))->text();
+}
+
+std::unique_ptr<QFileDialog> TForm1::MakeOpenDialog(const TOpenRequest& request) {
+  auto dialog = std::make_unique<QFileDialog>(this, Q(request.Title), Q(request.InitialFolder));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters(DialogNameFilters(request.Filter));
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> TForm1::MakeSaveDialog(const std::string& initialName) {
+  const QFileInfo proposal(Q(initialName));
+  auto dialog = std::make_unique<QFileDialog>(this, QStringLiteral("Save As"), proposal.absolutePath());
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters(DialogNameFilters("Project File (*.mak)|*.mak|All Files|*.*"));
+  dialog->setDefaultSuffix(QStringLiteral("mak"));
+  dialog->selectFile(proposal.fileName());
+  return dialog;
+}
+
+std::optional<std::string> TForm1::AskOpenFileName(const TOpenRequest& request) {
+  std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(request);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  BeginBusy();  // the load follows at once
+  return QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TForm1::AskSaveFileName(const std::string& initialName) {
+  std::unique_ptr<QFileDialog> dialog = MakeSaveDialog(initialName);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+  QMessageBox::information(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+}
+
+void TForm1::ShowWarning(const std::string& text) {
+  QMessageBox::warning(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+}
+
+void TForm1::ShowError(const std::string& text) {
+  QMessageBox::critical(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+}
+
+void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
+  const QSignalBlocker blocker(SurveyTree);
+  SurveyTree->clear();
+  QTreeWidgetItem* section = nullptr;
+  for (const TTreeNode& node : nodes) {
+    QTreeWidgetItem* item = nullptr;
+    if (node.Level <= 1 || !section) {
+      item = new QTreeWidgetItem(SurveyTree);
+      section = item;
+    } else {
+      item = new QTreeWidgetItem(section);
+    }
+    item->setText(0, Q(node.Text));
+    if (node.ImageIndex >= 0 && node.ImageIndex < TreeImageCount) item->setIcon(0, TreeIcon(node.ImageIndex));
+    // Both indices in full: a node addresses any section and any survey.
+    item->setData(0, SectionIndexRole, static_cast<int>(node.SectionIndex));
+    item->setData(0, SurveyIndexRole, static_cast<int>(node.SurveyIndex));
+  }
+  SurveyTree->expandAll();
+}
+
+void TForm1::SelectTreeNode(int position) {
+  QTreeWidgetItem* target = nullptr;
+  if (position >= 0) {
+    int index = 0;
+    for (QTreeWidgetItemIterator it(SurveyTree); *it; ++it, ++index) {
+      if (index == position) {
+        target = *it;
+        break;
+      }
+    }
+    if (!target) throw std::out_of_range("Invalid index");
+  }
+  {
+    const QSignalBlocker blocker(SurveyTree);
+    SurveyTree->setCurrentItem(target);
+  }
+  if (target) {
+    SurveyTree->scrollToItem(target);
+    ShowSelectedSurvey();
+  }
+}
+
+void TForm1::AddRecentFile(const std::string& path) { (void)path; }
+
+void TForm1::ShowSurveyView(const TSurveyView& view) {
+  ClearGrid(*ShotGrid, false);
+  if (!view.HasFile) return;
+  SurFileDis->setText(Q(view.FileName));
+  SurDatumDis->setText(Q(view.Datum));
+  SurZoneDis->setText(Q(view.Zone));
+  if (!view.HasSurvey) return;
+  SurNameDis->setText(Q(view.Name));
+  SurCommentDis->setText(Q(view.Comment));
+  const QDate date(view.Year, view.Month, view.Day);
+  SurDateDis->setText(date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : Q(view.DateText));
+
+  ShotGrid->setRowCount(std::max(view.RowCount, GridMinRowCount) - 1);
+  for (std::size_t i = 0; i < view.Rows.size(); ++i) {
+    for (int col = 0; col < GridColumns; ++col) {
+      const int row = static_cast<int>(i);
+      QTableWidgetItem* item = ShotGrid->item(row, col);
+      if (!item) {
+        item = new QTableWidgetItem;
+        // Numbers line up on the right; the row numbers look like the header they belong to.
+        item->setTextAlignment(col == 1 || col == 2 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                    : Qt::AlignRight | Qt::AlignVCenter);
+        if (col == 0) {
+          item->setFlags(Qt::ItemIsEnabled);
+          item->setBackground(ShotGrid->palette().button());
+        }
+        ShotGrid->setItem(row, col, item);
+      }
+      item->setText(Q(view.Rows[i][static_cast<std::size_t>(col)]));
+    }
+  }
+}
+
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TForm1::BeginBusy() {
+  if (BusyDepth++ == 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetCommandsEnabled(false);
+  }
+}
+
+void TForm1::EndBusy() {
+  if (BusyDepth == 0) return;
+  if (--BusyDepth == 0) {
+    QApplication::restoreOverrideCursor();
+    SetCommandsEnabled(true);
+  }
+}
+
+}  // namespace brenlock

@@ -1,0 +1,53 @@
+// The desktop program: prepares the suite settings, then runs the main window.
+//
+//   brenlock [PLOTFILE]
+//   brenlock --screenshot PNGFILE [PLOTFILE] [SURVEY]   (developer option: a picture of the window)
+
+#include "app/SuiteSettings.h"
+#include "app/gui/MainWindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Loads the plot, selects the named survey (or keeps the first) and saves a picture of the window.
+int TakeScreenshot(brenlock::TForm1& window, const QStringList& arguments) {
+  const QString picture = arguments.value(0);
+  const QString plot = arguments.value(1);
+  const QString survey = arguments.value(2);
+  window.show();
+  QCoreApplication::processEvents();
+  if (!plot.isEmpty() && !window.LoadPlot(plot)) return 1;
+  if (!survey.isEmpty()) {
+    for (QTreeWidgetItemIterator it(window.SurveyTree); *it; ++it) {
+      if ((*it)->text(0) == survey) window.SurveyTree->setCurrentItem(*it);
+    }
+  }
+  QCoreApplication::processEvents();
+  return window.grab().save(picture) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  brenlock::InitSuiteSettings();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Brenlock"));
+  QApplication::setDesktopFileName(QStringLiteral("brenlock"));
+
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  if (arguments.value(0) == QLatin1String("--screenshot")) {
+    brenlock::TForm1 window;
+    return TakeScreenshot(window, arguments.mid(1));
+  }
+
+  brenlock::TForm1 window(arguments.value(0));
+  window.show();
+  return QApplication::exec();
+}
