@@ -42,8 +42,6 @@ namespace {
 
 constexpr int GridColumns = 10;
 constexpr int GridMinRowCount = 25;  // rows of the grid, its header row included
-constexpr int SectionIndexRole = Qt::UserRole;
-constexpr int SurveyIndexRole = Qt::UserRole + 1;
 const char* const ProgramTitle = "Brenlock";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -451,7 +449,11 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
       item = new QTreeWidgetItem(section);
     }
     item->setText(0, Q(node.Text));
-    if (node.ImageIndex >= 0 && node.ImageIndex < TreeImageCount) item->setIcon(0, TreeIcon(node.ImageIndex));
+    if (node.ImageIndex >= 0 && node.ImageIndex < TreeImageCount) {
+      // The selected icon is the normal one: a QIcon has no separate image for selection.
+      item->setIcon(0, TreeIcon(node.ImageIndex));
+      item->setData(0, ImageIndexRole, node.ImageIndex);
+    }
     // Both indices in full: a node addresses any section and any survey.
     item->setData(0, SectionIndexRole, static_cast<int>(node.SectionIndex));
     item->setData(0, SurveyIndexRole, static_cast<int>(node.SurveyIndex));

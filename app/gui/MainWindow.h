@@ -29,6 +29,12 @@ namespace brenlock {
 
 class TAboutBox;
 
+/// Data of a survey tree node: the section (survey file) index, the survey index within the
+/// section (-1 on a section node), and the image index of its icon.
+inline constexpr int SectionIndexRole = Qt::UserRole;
+inline constexpr int SurveyIndexRole = Qt::UserRole + 1;
+inline constexpr int ImageIndexRole = Qt::UserRole + 2;
+
 /// Turns a filter of the form "Description|patterns;patterns|Description|patterns" into the name
 /// filters of a Qt file dialog ("Description (patterns patterns)"); "*.*" becomes "*".
 QStringList DialogNameFilters(const std::string& filter);

@@ -1,0 +1,580 @@
+// The main window over the real drivers: load fixture plots, select nodes, save, and check what
+// the window shows. Dialogs and message boxes are replaced through the window's own operations.
+
+#include "app/SuiteSettings.h"
+#include "app/gui/AboutBox.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/Pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace brenlock;
+
+namespace {
+
+const QString DataDir = QStringLiteral(BRENLOCK_TEST_DATA);
+
+// The window with its dialogs and message boxes replaced by recorders.
+class TTestForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+
+  std::vector<std::string> Messages, Warnings, Errors;
+  std::optional<std::string> OpenAnswer, SaveAnswer;
+  std::vector<TOpenRequest> OpenRequests;
+  std::vector<std::string> SaveProposals;
+  int TreeBuilds = 0;
+  // The state of the window while a load was under way (seen when the tree is filled).
+  bool CommandsEnabledDuringLoad = true;
+  bool BusyCursorDuringLoad = false;
+
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ShowWarning(const std::string& text) override { Warnings.push_back(text); }
+  void ShowError(const std::string& text) override { Errors.push_back(text); }
+  std::optional<std::string> AskOpenFileName(const TOpenRequest& request) override {
+    OpenRequests.push_back(request);
+    return OpenAnswer;
+  }
+  std::optional<std::string> AskSaveFileName(const std::string& initialName) override {
+    SaveProposals.push_back(initialName);
+    return SaveAnswer;
+  }
+  void SetTree(const std::vector<TTreeNode>& nodes) override {
+    ++TreeBuilds;
+    CommandsEnabledDuringLoad = Open1->isEnabled() || SaveAs1->isEnabled() || Exit1->isEnabled() ||
+                                AboutMnu->isEnabled() || ReopenMnu->menuAction()->isEnabled();
+    BusyCursorDuringLoad = QApplication::overrideCursor() != nullptr &&
+                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    TForm1::SetTree(nodes);
+  }
+};
+
+QTreeWidgetItem* NodeAt(QTreeWidget* tree, int position) {
+  int index = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it, ++index)
+    if (index == position) return *it;
+  return nullptr;
+}
+
+QTreeWidgetItem* NodeNamed(QTreeWidget* tree, const QString& text) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0) == text) return *it;
+  return nullptr;
+}
+
+QString ShortDate(int year, int month, int day) {
+  return QLocale::system().toString(QDate(year, month, day), QLocale::ShortFormat);
+}
+
+// True when the image has at least one pixel that is not fully transparent.
+bool HasInk(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+class TMainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> Temp;
+  QString OriginalFolder;
+
+  // A copy of a fixture in the test's own folder, so saves never write into the sources.
+  QString Fixture(const QString& name, const QString& folder = {}) {
+    const QString target = QDir(folder.isEmpty() ? Temp->path() : folder).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(DataDir + QLatin1Char('/') + name, target)) qFatal("cannot copy fixture");
+    return target;
+  }
+
+ private slots:
+  void init() {
+    OriginalFolder = QDir::currentPath();
+    Temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(Temp->isValid());
+    HistoryIniPath = QDir(Temp->path()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
+  }
+  void cleanup() {
+    QDir::setCurrent(OriginalFolder);
+    Temp.reset();
+  }
+
+  void startsEmpty() {
+    TTestForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
+    QCOMPARE(form.SurveyTree->topLevelItemCount(), 0);
+    QCOMPARE(GridRowCount(*form.ShotGrid), 25);
+    QCOMPARE(form.ShotGrid->columnCount(), 10);
+    const QStringList header{"#", "From", "To", "Tape", "Comp.", "Inc.", "Left", "Right", "Up", "Down"};
+    for (int col = 0; col < 10; ++col) QCOMPARE(GridCell(*form.ShotGrid, col, 0), header[col]);
+    QCOMPARE(form.PageControl1->tabText(0), QStringLiteral("Surveys"));
+    QCOMPARE(form.ConversionStatus->title(), QStringLiteral("Conversion Status"));
+    QVERIFY(form.ArcFileDis->text().isEmpty());
+    QVERIFY(form.StatusDis->text().isEmpty());
+  }
+
+  void menus_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("open") << "Open1" << "&Open..." << QKeySequence(QKeySequence::Open);
+    QTest::newRow("save as") << "SaveAs1" << "&Save As..." << QKeySequence(QKeySequence::SaveAs);
+    QTest::newRow("exit") << "Exit1" << "E&xit" << QKeySequence(QKeySequence::Quit);
+    QTest::newRow("contents") << "Contents1" << "&Contents" << QKeySequence(QKeySequence::HelpContents);
+    QTest::newRow("search") << "SearchforHelpOn1" << "&Search for Help On..." << QKeySequence();
+    QTest::newRow("about") << "AboutMnu" << "&About" << QKeySequence();
+  }
+  void menus() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    TTestForm form;
+    const std::map<QString, QAction*> actions{{"Open1", form.Open1},         {"SaveAs1", form.SaveAs1},
+                                              {"Exit1", form.Exit1},         {"Contents1", form.Contents1},
+                                              {"SearchforHelpOn1", form.SearchforHelpOn1},
+                                              {"AboutMnu", form.AboutMnu}};
+    QAction* action = actions.at(name);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), shortcut);
+  }
+
+  void menuOrder() {
+    TTestForm form;
+    QStringList file;
+    for (QAction* action : form.File1->actions()) file << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(file, (QStringList{"&Open...", "&Reopen", "-", "&Save As...", "-", "E&xit"}));
+    QStringList help;
+    for (QAction* action : form.Help1->actions()) help << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(help, (QStringList{"&Contents", "&Search for Help On...", "-", "&About"}));
+    QCOMPARE(form.File1->title(), QStringLiteral("&File"));
+    QCOMPARE(form.Help1->title(), QStringLiteral("&Help"));
+  }
+
+  void loadShowsFileAndTitle() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
+    QCOMPARE(form.FilenameDis->text(), QStringLiteral("mixed.plt"));
+    QVERIFY(form.Errors.empty());
+    // The load selects the first survey under the first section.
+    QCOMPARE(form.SurveyTree->currentItem(), NodeAt(form.SurveyTree, 1));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("A1"));
+    QCOMPARE(GridCell(*form.ShotGrid, 1, 1), QStringLiteral("A0"));
+  }
+
+  void treeTextsIconsAndOrder() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    struct TExpected {
+      const char* Text;
+      int Level, Image, Section, Survey;
+    };
+    const TExpected expected[] = {{"MAIN", 1, 0, 0, -1},   {"A1", 2, 1, 0, 0},     {"LONG", 2, 1, 0, 1},
+                                  {"VALUES", 2, 2, 0, 2},  {"RANGE", 2, 3, 0, 3},  {"SIDE", 1, 0, 1, -1},
+                                  {"C1", 2, 1, 1, 0}};
+    int position = 0;
+    for (QTreeWidgetItemIterator it(form.SurveyTree); *it; ++it, ++position) {
+      QVERIFY2(position < 7, "more nodes than expected");
+      const TExpected& e = expected[position];
+      QTreeWidgetItem* node = *it;
+      QCOMPARE(node->text(0), QString::fromLatin1(e.Text));
+      QCOMPARE(node->parent() ? 2 : 1, e.Level);
+      QCOMPARE(node->data(0, ImageIndexRole).toInt(), e.Image);
+      QVERIFY(!node->icon(0).isNull());
+      QCOMPARE(node->data(0, SectionIndexRole).toInt(), e.Section);
+      QCOMPARE(node->data(0, SurveyIndexRole).toInt(), e.Survey);
+    }
+    QCOMPARE(position, 7);
+  }
+
+  void selectingSurveyFillsFieldsAndGrid_data() {
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<QStringList>("fields");  // file, datum, zone, name, date, comment
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+    const QStringList mainFile{"MAIN.dat", "NAD27", "0"};
+    QTest::newRow("first shot") << "A1"
+                                << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 1
+                                << QStringList{"1", "A0", "A1", "10.0 ft", "0.0", "0.0", "1.0 ft", "4.0 ft",
+                                               "2.0 ft", "3.0 ft"};
+    QTest::newRow("rounding to a tenth")
+        << "A1" << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 2
+        << QStringList{"2", "A1", "A2", "10.0 ft", "90.0", "0.0", "1.3 ft", "12.3 ft", "2.5 ft", "0.0 ft"};
+    QTest::newRow("vertical down") << "A1"
+                                   << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25
+                                   << 3
+                                   << QStringList{"3", "A2", "A3", "5.0 ft", "90.0", "-90.0", "0.0 ft", "0.0 ft",
+                                                  "0.0 ft", "0.0 ft"};
+    QTest::newRow("after the last shot")
+        << "A1" << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 4
+        << QStringList{"", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("thirty shots") << "LONG"
+                                  << mainFile + QStringList{"LONG", ShortDate(2001, 6, 1), " thirty shots"} << 31
+                                  << 30
+                                  << QStringList{"30", "B29", "B30", "10.0 ft", "0.0", "0.0", "1.0 ft", "1.0 ft",
+                                                 "1.0 ft", "1.0 ft"};
+    QTest::newRow("value group") << "RANGE" << mainFile + QStringList{"RANGE", ShortDate(1, 1, 1), ""} << 25 << 1
+                                 << QStringList{"", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("second section")
+        << "C1" << QStringList{"SIDE.dat", "NAD27", "0", "C1", ShortDate(1999, 12, 31), " side passage"} << 25
+        << 5 << QStringList{"5", "C4", "C5", "5.0 ft", "90.0", "0.0", "2.0 ft", "2.0 ft", "2.0 ft", "2.0 ft"};
+  }
+  void selectingSurveyFillsFieldsAndGrid() {
+    QFETCH(QString, survey);
+    QFETCH(QStringList, fields);
+    QFETCH(int, rowCount);
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, survey));
+    const QLineEdit* shown[] = {form.SurFileDis, form.SurDatumDis, form.SurZoneDis,
+                                form.SurNameDis, form.SurDateDis,  form.SurCommentDis};
+    for (int i = 0; i < 6; ++i) QCOMPARE(shown[i]->text(), fields[i]);
+    QCOMPARE(GridRowCount(*form.ShotGrid), rowCount);
+    for (int col = 0; col < 10; ++col) QCOMPARE(GridCell(*form.ShotGrid, col, row), cells[col]);
+  }
+
+  void shorterSurveyLeavesRowNumbers() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
+    QCOMPARE(GridRowCount(*form.ShotGrid), 31);
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C1"));
+    QCOMPARE(GridRowCount(*form.ShotGrid), 25);
+    QCOMPARE(GridCell(*form.ShotGrid, 2, 5), QStringLiteral("C5"));
+    for (int row = 6; row < 25; ++row) {
+      QCOMPARE(GridCell(*form.ShotGrid, 0, row), QString::number(row));
+      for (int col = 1; col < 10; ++col) QVERIFY(GridCell(*form.ShotGrid, col, row).isEmpty());
+    }
+  }
+
+  void sectionClearsGridAndKeepsSurveyFields() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "A1"));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "SIDE"));
+    QCOMPARE(form.SurFileDis->text(), QStringLiteral("SIDE.dat"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("A1"));
+    QCOMPARE(form.SurCommentDis->text(), QStringLiteral(" first trip"));
+    QCOMPARE(GridCell(*form.ShotGrid, 0, 1), QStringLiteral("1"));  // the fixed column stays
+    for (int row = 1; row < 25; ++row)
+      for (int col = 1; col < 10; ++col) QVERIFY(GridCell(*form.ShotGrid, col, row).isEmpty());
+  }
+
+  void keyboardSelectionFollows() {
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setFocus();
+    QTest::keyClick(form.SurveyTree, Qt::Key_Down);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("LONG"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("LONG"));
+    QCOMPARE(GridRowCount(*form.ShotGrid), 31);
+  }
+
+  void reloadReplacesEverything() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
+    QCOMPARE(form.SurveyTree->topLevelItemCount(), 1);
+    QCOMPARE(form.SurFileDis->text(), QStringLiteral("OTHER.dat"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("Z9"));
+    QCOMPARE(GridCell(*form.ShotGrid, 4, 1), QStringLiteral("270.0"));
+    QVERIFY(GridCell(*form.ShotGrid, 1, 2).isEmpty());
+  }
+
+  void loadIsBusyAndDisablesCommands() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QCOMPARE(form.TreeBuilds, 1);
+    QVERIFY(!form.CommandsEnabledDuringLoad);
+    QVERIFY(form.BusyCursorDuringLoad);
+    QVERIFY(!form.Busy());
+    QVERIFY(form.Open1->isEnabled());
+    QVERIFY(form.ReopenMnu->menuAction()->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  void failedLoadShowsMessageAndKeepsWindow() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(form.Errors[0]).contains("Invalid numeric input"), form.Errors[0].c_str());
+    // The reader failed: tree, title and fields keep the previous file.
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
+    QCOMPARE(form.SurveyTree->topLevelItemCount(), 2);
+    QVERIFY(form.Open1->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  void missingFileShowsMessage() {
+    TTestForm form;
+    QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
+  }
+
+  void sectionWithoutSurveysEndsWithInvalidIndex() {
+    TTestForm form;
+    QVERIFY(!form.LoadPlot(Fixture("nosurvey.plt")));
+    QCOMPARE(form.Errors, std::vector<std::string>{"Invalid index"});
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - nosurvey.plt"));
+    QCOMPARE(form.FilenameDis->text(), QStringLiteral("nosurvey.plt"));
+    QCOMPARE(form.SurveyTree->topLevelItemCount(), 1);
+  }
+
+  void saveAsBeforeLoadRefuses() {
+    TTestForm form;
+    form.SaveAnswer = QDir(Temp->path()).filePath("out.mak").toStdString();
+    form.SaveAs1->trigger();
+    QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
+    QVERIFY(form.SaveProposals.empty());
+    QVERIFY(form.Errors.empty());
+    QVERIFY(!QDir(Temp->path()).exists("Recon"));
+  }
+
+  void saveAsWritesIntoRecon() {
+    TTestForm form;
+    const QString plot = Fixture("mixed.plt");
+    QVERIFY(form.LoadPlot(plot));
+    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
+    form.SaveAs1->trigger();
+    QVERIFY2(form.Errors.empty(), form.Errors.empty() ? "" : form.Errors[0].c_str());
+    QCOMPARE(form.SaveProposals.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(form.SaveProposals[0]),
+             QDir(Temp->path()).filePath("mixed.mak"));
+    QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
+    QVERIFY(QFile::exists(QDir(chosen).filePath("MAIN.dat")));
+    QVERIFY(QFile::exists(QDir(chosen).filePath("SIDE.dat")));
+    // A second save into the existing Recon folder works too.
+    form.SaveAs1->trigger();
+    QVERIFY(form.Errors.empty());
+  }
+
+  void saveAsFailureIsShown() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    // "Recon" cannot be made: a file of that name is in the way.
+    const QString chosen = QDir(Temp->path()).filePath("blocked");
+    QVERIFY(QDir().mkpath(chosen));
+    QFile blocker(QDir(chosen).filePath("Recon"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
+    form.SaveAs1->trigger();
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    QVERIFY(form.SaveAs1->isEnabled());
+  }
+
+  void openAsksThenLoads() {
+    TTestForm form;
+    form.OpenAnswer = Fixture("second.PLT").toStdString();
+    form.Open1->trigger();
+    QCOMPARE(form.OpenRequests.size(), std::size_t(1));
+    QCOMPARE(form.OpenRequests[0].Title, std::string("Open Plot File"));
+    QCOMPARE(form.OpenRequests[0].Filter, std::string("Quarvel Plot Files|*.plt;*.plf|All Files|*.*"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
+    // The next dialog starts in the folder of that plot; cancelling changes nothing.
+    form.OpenAnswer.reset();
+    form.Open1->trigger();
+    QCOMPARE(QDir(QString::fromStdString(form.OpenRequests[1].InitialFolder)).canonicalPath(),
+             QDir(Temp->path()).canonicalPath());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
+    QVERIFY(form.Errors.empty());
+  }
+
+  void firstActivationLoadsOnce() {
+    TTestForm form(Fixture("mixed.plt"));
+    QCOMPARE(form.TreeBuilds, 0);
+    form.FormActivate();
+    QCOMPARE(form.TreeBuilds, 1);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
+    form.FormActivate();
+    QCOMPARE(form.TreeBuilds, 1);
+  }
+
+  void activationOfTheShownWindowLoads() {
+    TTestForm form(Fixture("mixed.plt"));
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(form.TreeBuilds, 1);
+    form.FormActivate();
+    QCOMPARE(form.TreeBuilds, 1);
+  }
+
+  void missingCommandLineFileIsIgnored() {
+    TTestForm form(QDir(Temp->path()).filePath("absent.plt"));
+    form.FormActivate();
+    QCOMPARE(form.TreeBuilds, 0);
+    QVERIFY(form.Errors.empty());
+    QVERIFY(form.Messages.empty());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
+  }
+
+  void droppedPlotFileLoads_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plot") << "second.PLT" << true;
+    QTest::newRow("other file") << "notes.txt" << false;
+  }
+  void droppedPlotFileLoads() {
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    TTestForm form;
+    const QString path = name.endsWith(".txt") ? QDir(Temp->path()).filePath(name) : Fixture(name);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    if (accepted) {
+      QTRY_COMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
+    } else {
+      QTest::qWait(20);
+      QCOMPARE(form.TreeBuilds, 0);
+    }
+  }
+
+  void nodesKeepIndicesBeyondSixteenBits() {
+    TTestForm form;
+    form.SetTree({{1, "BIG", 0, 70000, -1}, {2, "FAR", 1, 70000, 40000}});
+    QTreeWidgetItem* far = NodeNamed(form.SurveyTree, "FAR");
+    QCOMPARE(far->data(0, SectionIndexRole).toInt(), 70000);
+    QCOMPARE(far->data(0, SurveyIndexRole).toInt(), 40000);
+    // No such file in the project: the display ends early and nothing fails.
+    form.SurveyTree->setCurrentItem(far);
+    QVERIFY(form.Errors.empty());
+  }
+
+  void clearGrid_data() {
+    QTest::addColumn<bool>("includeFixed");
+    QTest::newRow("data cells only") << false;
+    QTest::newRow("every cell") << true;
+  }
+  void clearGrid() {
+    QFETCH(bool, includeFixed);
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    ClearGrid(*form.ShotGrid, includeFixed);
+    QCOMPARE(GridCell(*form.ShotGrid, 0, 1), includeFixed ? QString() : QStringLiteral("1"));
+    QCOMPARE(GridCell(*form.ShotGrid, 0, 0), includeFixed ? QString() : QStringLiteral("#"));
+    QVERIFY(GridCell(*form.ShotGrid, 1, 1).isEmpty());
+    QVERIFY(GridCell(*form.ShotGrid, 9, 3).isEmpty());
+  }
+
+  void dialogFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("plot") << "Quarvel Plot Files|*.plt;*.plf|All Files|*.*"
+                          << QStringList{"Quarvel Plot Files (*.plt *.plf)", "All Files (*)"};
+    QTest::newRow("patterns in the text") << "Project File (*.mak)|*.mak|All Files|*.*"
+                                          << QStringList{"Project File (*.mak)", "All Files (*)"};
+  }
+  void dialogFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(DialogNameFilters(filter.toStdString()), expected);
+  }
+
+  void openDialogIsConfigured() {
+    TTestForm form;
+    TOpenRequest request{"Open Plot File", "Quarvel Plot Files|*.plt;*.plf|All Files|*.*",
+                         Temp->path().toStdString(), "*.PLT;*.PLF"};
+    auto dialog = form.MakeOpenDialog(request);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Plot File"));
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog->nameFilters().first(), QStringLiteral("Quarvel Plot Files (*.plt *.plf)"));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+  }
+
+  void saveDialogIsConfigured() {
+    TTestForm form;
+    auto dialog = form.MakeSaveDialog(QDir(Temp->path()).filePath("cave.mak").toStdString());
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mak"));
+    QCOMPARE(dialog->nameFilters(), (QStringList{"Project File (*.mak)", "All Files (*)"}));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+  }
+
+  void treeIconsAreDistinctAndSharp() {
+    std::vector<QImage> images;
+    for (int index = 0; index < 4; ++index) {
+      const QPixmap pixmap = TreeIcon(index).pixmap(QSize(TreeIconSize, TreeIconSize), 2.0);
+      QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(14, 14));
+      QCOMPARE(pixmap.size(), QSize(28, 28));  // drawn at the screen's scale, not stretched
+      images.push_back(pixmap.toImage());
+      QVERIFY(HasInk(images.back()));
+    }
+    for (std::size_t a = 0; a < images.size(); ++a)
+      for (std::size_t b = a + 1; b < images.size(); ++b) QVERIFY(images[a] != images[b]);
+  }
+
+  void aboutBox() {
+    VersionText = "Version 5.26.12.12.1";
+    YearNotice = "Copyright 2026";
+    TTestForm form;
+    QString version, notice, name;
+    QSize picture;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      version = box->Version->text();
+      notice = box->Copyright->text();
+      name = box->ProductName->text();
+      picture = box->ProgramIcon->size();
+      box->accept();
+    });
+    form.AboutMnu->trigger();
+    QCOMPARE(name, QStringLiteral("Brenlock"));
+    QCOMPARE(version, QStringLiteral("Version 5.26.12.12.1"));
+    QCOMPARE(notice, QStringLiteral("Copyright 2026"));
+    QCOMPARE(picture, QSize(72, 72));
+    QVERIFY(!form.findChild<TAboutBox*>());  // made for this showing only
+  }
+};
+
+QTEST_MAIN(TMainWindowTest)
+#include "MainWindowTest.moc"
