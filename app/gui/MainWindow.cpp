@@ -3,6 +3,7 @@
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
+#include "ui/Gauges.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,7 +192,7 @@ QWidget* TForm1::CreateLeftPane() {
   status->addWidget(new QLabel(QStringLiteral("Status:"), ConversionStatus), 1, 0);
   StatusDis = CreateField(ConversionStatus);
   status->addWidget(StatusDis, 1, 1);
-  ProgressGauge = new QWidget(ConversionStatus);
+  ProgressGauge = new TGauge(ConversionStatus);
   ProgressGauge->setObjectName(QStringLiteral("ProgressGauge"));
   ProgressGauge->setFixedSize(193, 17);
   status->addWidget(ProgressGauge, 2, 0, 1, 2, Qt::AlignHCenter);

@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 namespace brenlock {
 
 class TAboutBox;
+class TGauge;
 
 /// Data of a survey tree node: the section (survey file) index, the survey index within the
 /// section (-1 on a section node), and the image index of its icon.
@@ -96,7 +97,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QGroupBox* ConversionStatus = nullptr;
   QLineEdit* ArcFileDis = nullptr;
   QLineEdit* StatusDis = nullptr;
-  QWidget* ProgressGauge = nullptr;
+  TGauge* ProgressGauge = nullptr;  // stays at 0: no command drives it
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget* SurveysSheet = nullptr;

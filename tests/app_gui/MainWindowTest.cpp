@@ -5,6 +5,7 @@
 #include "app/gui/AboutBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
+#include "ui/Gauges.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,8 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.ConversionStatus->title(), QStringLiteral("Conversion Status"));
     QVERIFY(form.ArcFileDis->text().isEmpty());
     QVERIFY(form.StatusDis->text().isEmpty());
+    QCOMPARE(form.ProgressGauge->Progress(), 0);
+    QCOMPARE(form.ProgressGauge->size(), QSize(193, 17));
   }
 
   void menus_data() {
