@@ -5,17 +5,25 @@
 
 namespace brenlock {
 
-T3DVector MakeVector(double x, double y, double z) noexcept { return {x, y, z}; }
+T3DVector MakeVector(double x, double y, double z) noexcept {
+  return {x, y, z};
+}
 
-T3DVector VectorAdd(const T3DVector& a, const T3DVector& b) noexcept { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
+T3DVector VectorAdd(const T3DVector& a, const T3DVector& b) noexcept {
+  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
 
 T3DVector VectorSubtract(const T3DVector& a, const T3DVector& b) noexcept {
   return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
 }
 
-T3DVector VectorDivide(const T3DVector& a, double d) noexcept { return {a.X / d, a.Y / d, a.Z / d}; }
+T3DVector VectorDivide(const T3DVector& a, double d) noexcept {
+  return {a.X / d, a.Y / d, a.Z / d};
+}
 
-double VectorLength(const T3DVector& a) noexcept { return std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z); }
+double VectorLength(const T3DVector& a) noexcept {
+  return std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
+}
 
 T3DVector VectorMin(const T3DVector& a, const T3DVector& b) noexcept {
   return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::min(a.Z, b.Z)};
@@ -53,7 +61,9 @@ void TEdgeArray::Clear() {
 
 // ---------------------------------------------------------------------------------------------
 
-TAdjacencyList::~TAdjacencyList() { TAdjacencyList::Clear(); }
+TAdjacencyList::~TAdjacencyList() {
+  TAdjacencyList::Clear();
+}
 
 THugeInteger* TAdjacencyList::AddList() {
   auto list = std::make_unique<THugeInteger>(5);
@@ -67,7 +77,9 @@ void TAdjacencyList::Clear() {
   THugeArray::Clear();
 }
 
-TLoopList::~TLoopList() { TLoopList::Clear(); }
+TLoopList::~TLoopList() {
+  TLoopList::Clear();
+}
 
 TEdgeArray* TLoopList::NewLoop() {
   auto loop = std::make_unique<TEdgeArray>();
@@ -149,8 +161,8 @@ bool TSurveyGraph::AddEdge(std::int32_t start, std::int32_t end) {
   return true;
 }
 
-void TSurveyGraph::AddShot(std::string_view startName, std::string_view endName, const T3DVector& startPosition,
-                           const T3DVector& endPosition) {
+void TSurveyGraph::AddShot(std::string_view startName, std::string_view endName,
+                           const T3DVector& startPosition, const T3DVector& endPosition) {
   const std::int32_t a = FindOrAddStation(startName, startPosition);
   const std::int32_t b = FindOrAddStation(endName, endPosition);
   AddEdge(a, b);

@@ -73,7 +73,7 @@ class TSurveyGraph {
 
   void Clear();
   /// The index of the station of that name (byte for byte), or -1.
-  std::int32_t FindStation(std::string_view name) { return Stations->IndexOf(name); }
+  std::int32_t FindStation(std::string_view name) const { return Stations->IndexOf(name); }
   std::int32_t AddStation(std::string_view name, const T3DVector& position);
   /// The existing station of that name (its position unchanged), else a new one.
   std::int32_t FindOrAddStation(std::string_view name, const T3DVector& position);

@@ -2,9 +2,13 @@
 
 namespace brenlock {
 
-TFixedStationArray::~TFixedStationArray() { TFixedStationArray::Clear(); }
+TFixedStationArray::~TFixedStationArray() {
+  TFixedStationArray::Clear();
+}
 
-TFixedStations* TFixedStationArray::AddList() { return InsertList(Count()); }
+TFixedStations* TFixedStationArray::AddList() {
+  return InsertList(Count());
+}
 
 TFixedStations* TFixedStationArray::InsertList(std::int32_t index) {
   auto list = std::make_unique<TFixedStations>();
@@ -24,7 +28,9 @@ TSectionArray::TSectionArray()
 
 TSectionArray::~TSectionArray() = default;
 
-void TSectionArray::AddSection(const TPlotSection& section) { InsertSection(section, Count()); }
+void TSectionArray::AddSection(const TPlotSection& section) {
+  InsertSection(section, Count());
+}
 
 void TSectionArray::InsertSection(const TPlotSection& section, std::int32_t index) {
   // Room in both lists first, so that running out of memory keeps them the same length.
@@ -73,12 +79,14 @@ void TPlotModel::Init() {
 
 void TPlotModel::GetSectionSurveys(std::int32_t section, std::int32_t& first, std::int32_t& last) const {
   first = Sections->At(section).FirstSurvey;
-  last = section + 1 < Sections->Count() ? Sections->At(section + 1).FirstSurvey - 1 : PlotSurveys->Count() - 1;
+  last =
+      section + 1 < Sections->Count() ? Sections->At(section + 1).FirstSurvey - 1 : PlotSurveys->Count() - 1;
 }
 
 void TPlotModel::GetSurveyPoints(std::int32_t survey, std::int32_t& first, std::int32_t& last) const {
   first = PlotSurveys->At(survey).FirstPoint;
-  last = survey + 1 < PlotSurveys->Count() ? PlotSurveys->At(survey + 1).FirstPoint - 1 : PlotPoints->Count() - 1;
+  last = survey + 1 < PlotSurveys->Count() ? PlotSurveys->At(survey + 1).FirstPoint - 1
+                                           : PlotPoints->Count() - 1;
 }
 
 TPlotModel& PlotModel() {
@@ -86,7 +94,9 @@ TPlotModel& PlotModel() {
   return model;
 }
 
-void InitPlotModel() { PlotModel().Init(); }
+void InitPlotModel() {
+  PlotModel().Init();
+}
 
 void GetSectionSurveys(std::int32_t section, std::int32_t& first, std::int32_t& last) {
   PlotModel().GetSectionSurveys(section, first, last);

@@ -25,7 +25,9 @@ struct TPlotDate {
     return (static_cast<std::uint32_t>(Year) << 16) | (static_cast<std::uint32_t>(Month) << 8) | Day;
   }
   friend bool operator==(const TPlotDate& a, const TPlotDate& b) noexcept { return a.Packed() == b.Packed(); }
-  friend auto operator<=>(const TPlotDate& a, const TPlotDate& b) noexcept { return a.Packed() <=> b.Packed(); }
+  friend auto operator<=>(const TPlotDate& a, const TPlotDate& b) noexcept {
+    return a.Packed() <=> b.Packed();
+  }
 };
 
 constexpr TPlotDate MakePlotDate(std::uint8_t day, std::uint8_t month, std::uint16_t year) noexcept {
