@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,13 @@ struct TOpenRequest {
   std::string InitialName;    // "*.PLT;*.PLF"
 };
 
+/// Progress of a save: (message, position, total) as the survey data writer reports it; after
+/// each data file it reports ("Done", 100, 100).
+using TSaveProgress = std::function<void(const std::string& message, int position, int total)>;
+
+/// The title of the window before a plot file is loaded; after a load, "Brenlock - " + file name.
+inline constexpr const char* ProgramTitle = "Brenlock";
+
 /// What the driver needs of a window.
 class IMainWindow {
  public:
@@ -103,12 +111,18 @@ class TMainDriver {
   /// Writes the project to `projectPath`'s folder + "Recon" without asking; used by SaveAs and the
   /// command line. Returns the project file path written.
   std::string SaveProjectTo(const std::string& chosenPath);
+  std::string SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress);
+  /// The project file name Save As proposes: the plot file's path with the extension ".mak".
+  static std::string ProposedProjectName();
   /// The reader's progress: survey and point counts into SurveyDis and ShotDis.
   void ShowReadProgress(std::int32_t surveys, std::int32_t points);
   /// The view of a tree node: file index and survey index (-1 for a section node).
   TSurveyView ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const;
   /// The tree's content from the plot model.
   static std::vector<TTreeNode> BuildSurveyTree();
+  /// The node a load selects: position 1 (the first survey under the first section) when the
+  /// tree has it, else the first node, else none (-1).
+  static int FirstSelection(std::size_t nodeCount) noexcept;
 
   /// The folder of the last plot file loaded (where the open dialog starts); empty before.
   const std::string& CurrentFolder() const noexcept { return Folder; }

@@ -1,0 +1,350 @@
+#include "app/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "containers/Errors.h"
+#include "plot/PlotArray.h"
+#include "plot/PlotReader.h"
+#include "survey/ProjectModel.h"
+#include "tests/app/TestFolder.h"
+
+using namespace brenlock;
+using brenlock::test::ReadFile;
+using brenlock::test::TTestFolder;
+using brenlock::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what the driver asks of its window.
+class TFakeWindow : public IMainWindow {
+ public:
+  void SetTitle(const std::string& title) override { Title = title; }
+  void SetFieldText(TDisplayField field, const std::string& text) override { Fields[field] = text; }
+  std::optional<std::string> AskOpenFileName(const TOpenRequest& request) override {
+    OpenRequests.push_back(request);
+    return OpenAnswer;
+  }
+  std::optional<std::string> AskSaveFileName(const std::string& initialName) override {
+    SaveProposals.push_back(initialName);
+    return SaveAnswer;
+  }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void SetTree(const std::vector<TTreeNode>& nodes) override {
+    Tree = nodes;
+    ++TreeBuilds;
+  }
+  void SelectTreeNode(int position) override { Selected = position; }
+  void AddRecentFile(const std::string& path) override { Recent.push_back(path); }
+  void ShowSurveyView(const TSurveyView&) override {}
+
+  std::string Title = "Brenlock";
+  std::map<TDisplayField, std::string> Fields;
+  std::vector<TOpenRequest> OpenRequests;
+  std::optional<std::string> OpenAnswer;
+  std::vector<std::string> SaveProposals;
+  std::optional<std::string> SaveAnswer;
+  std::vector<std::string> Messages;
+  std::vector<TTreeNode> Tree;
+  int TreeBuilds = 0;
+  int Selected = -2;  // -2: never selected
+  std::vector<std::string> Recent;
+};
+
+// Plot file text from lines, with CR LF line ends.
+std::string PlotText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string SamplePlot() {
+  return BRENLOCK_SOURCE_DIR "/samples/cave.plt";
+}
+
+}  // namespace
+
+TEST(Driver, SaveAsBeforeAnyLoadOnlySaysSo) {
+  PlotModel().PlotLoaded = false;  // the state of a program that has read nothing yet
+  TTestFolder dir;
+  TFakeWindow window;
+  window.SaveAnswer = dir / "x.mak";
+  TMainDriver driver(window);
+  EXPECT_EQ(driver.SaveAs(), std::nullopt);
+  EXPECT_EQ(window.Messages, std::vector<std::string>{"No PLT file loaded."});
+  EXPECT_TRUE(window.SaveProposals.empty());
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+TEST(Driver, LoadShowsTheFileBuildsTheTreeAndSelectsTheFirstSurvey) {
+  TTestFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "cave.plt");
+
+  EXPECT_EQ(window.Title, "Brenlock - cave.plt");
+  EXPECT_EQ(window.Fields[TDisplayField::FilenameDis], "cave.plt");
+  EXPECT_EQ(window.Recent, std::vector<std::string>{dir / "cave.plt"});
+  EXPECT_EQ(window.Selected, 1);
+  EXPECT_EQ(driver.CurrentFolder(), dir.Path().string());
+  // The last progress report is the end of the read: all headers and point records.
+  EXPECT_EQ(window.Fields[TDisplayField::SurveyDis], "19");
+  EXPECT_EQ(window.Fields[TDisplayField::ShotDis], "301");
+
+  ASSERT_GE(window.Tree.size(), 3u);
+  const TTreeNode& section = window.Tree[0];
+  EXPECT_EQ(section.Level, 1);
+  EXPECT_EQ(section.Text, "ENTRANCE");
+  EXPECT_EQ(section.ImageIndex, 0);
+  EXPECT_EQ(section.SectionIndex, 0);
+  EXPECT_EQ(section.SurveyIndex, -1);
+  const TTreeNode& survey = window.Tree[1];
+  EXPECT_EQ(survey.Level, 2);
+  EXPECT_EQ(survey.Text, "A");
+  EXPECT_EQ(survey.ImageIndex, 1);
+  EXPECT_EQ(survey.SectionIndex, 0);
+  EXPECT_EQ(survey.SurveyIndex, 0);
+
+  // Tree and project meet by position: section i is survey file i, survey j of it is survey j.
+  const TProjectFile& project = driver.Project();
+  int sections = 0;
+  for (const TTreeNode& node : window.Tree) {
+    ASSERT_LT(node.SectionIndex, project.Files.Count());
+    const TCaveFile& file = project.Files.GetCaveFile(node.SectionIndex);
+    if (node.Level == 1) {
+      ++sections;
+      EXPECT_EQ(file.Header.FileName.Str(), node.Text + ".dat");
+    } else {
+      ASSERT_LT(node.SurveyIndex, file.Surveys.Count());
+      EXPECT_EQ(file.Surveys.GetSurvey(node.SurveyIndex).Header.SurveyName.Str(), node.Text);
+    }
+  }
+  EXPECT_EQ(sections, project.Files.Count());
+}
+
+TEST(Driver, TreeIconsFollowTheSurveyKind) {
+  TTestFolder dir;
+  WriteFile(dir / "k.plt",
+            PlotText({"SMAIN", "N S1 D 1 1 2000", "M 0 0 0 SA1", "X 0 0 0 0 0 0", "F V1",
+                      "L 0 0 0 SA1 P 0 0 0 0 V 3", "X 0 0 0 0 0 0", "F V2 R 1 9", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "k.plt");
+  ASSERT_EQ(window.Tree.size(), 4u);
+  const int images[] = {0, 1, 2, 3};
+  const char* texts[] = {"MAIN", "S1", "V1", "V2"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(window.Tree[i].ImageIndex, images[i]) << i;
+    EXPECT_EQ(window.Tree[i].Text, texts[i]) << i;
+    EXPECT_EQ(window.Tree[i].SurveyIndex, static_cast<int>(i) - 1) << i;
+  }
+}
+
+TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::size_t nodes;
+    int selected;
+  };
+  const Case cases[] = {
+      {"empty file", {}, 1, 0},  // one implicit section "(None)"
+      {"one section, no survey", {"SONLY"}, 1, 0},
+      {"first section empty", {"SFIRST", "SSECOND", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 3, 1},
+      {"one survey", {"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    TTestFolder dir;
+    WriteFile(dir / "p.plt", PlotText(c.lines));
+    TFakeWindow window;
+    TMainDriver driver(window);
+    ASSERT_NO_THROW(driver.LoadAndConvert(dir / "p.plt")) << c.name;
+    EXPECT_EQ(window.Tree.size(), c.nodes) << c.name;
+    EXPECT_EQ(window.Selected, c.selected) << c.name;
+    EXPECT_EQ(window.Title, "Brenlock - p.plt") << c.name;
+  }
+  EXPECT_EQ(TMainDriver::FirstSelection(0), -1);
+}
+
+TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
+  TTestFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  WriteFile(dir / "bad.plt", PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 x 0 SA2"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "cave.plt");
+  const std::vector<TTreeNode> tree = window.Tree;
+  const std::int32_t files = driver.Project().Files.Count();
+
+  try {
+    driver.LoadAndConvert(dir / "bad.plt");
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Invalid numeric input");
+    EXPECT_EQ(PlotErrorLine(e), 4);
+  }
+  EXPECT_EQ(window.TreeBuilds, 1);
+  EXPECT_EQ(window.Tree.size(), tree.size());
+  EXPECT_EQ(window.Title, "Brenlock - cave.plt");
+  EXPECT_EQ(window.Recent.size(), 1u);
+  EXPECT_EQ(driver.Project().Files.Count(), files);
+  EXPECT_THROW(driver.LoadAndConvert(dir / "missing.plt"), EInOutError);
+}
+
+TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
+  TTestFolder dir;
+  fs::create_directory(dir / "plots");
+  WriteFile(dir / "plots/Two.PLT",
+            PlotText({"SNORTH", "N A D 1 1 2000", "M 0 0 0 SA1", "D 10 0 0 SA2", "X 0 0 0 0 0 0", "SSOUTH",
+                      "N B D 1 1 2000", "M 0 0 0 SA1", "D -10 0 0 SB1", "X 0 0 0 0 0 0"}));
+  const fs::path workingFolder = fs::current_path();
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "plots/Two.PLT");
+  EXPECT_EQ(fs::current_path(), workingFolder);
+
+  window.SaveAnswer = std::nullopt;  // cancelled: nothing is written
+  EXPECT_EQ(driver.SaveAs(), std::nullopt);
+  EXPECT_EQ(window.SaveProposals, std::vector<std::string>{dir / "plots/Two.mak"});
+  EXPECT_FALSE(fs::exists(dir / "plots/Recon"));
+
+  window.SaveAnswer = dir / "plots/Two.mak";
+  EXPECT_EQ(driver.SaveAs(), dir / "plots/Recon/Two.mak");
+  EXPECT_TRUE(fs::is_regular_file(dir / "plots/Recon/NORTH.dat"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "plots/Recon/SOUTH.dat"));
+  EXPECT_FALSE(fs::exists(dir / "plots/NORTH.dat"));
+  EXPECT_FALSE(fs::exists(workingFolder / "NORTH.dat"));
+  // The project names its data files by their bare names, which resolve beside it.
+  EXPECT_EQ(
+      ReadFile(dir / "plots/Recon/Two.mak"),
+      "@0.000,0.000,0.000,0,0.000;\r\n&;\r\n!ot;\r\n\r\n/NORTH\r\n%0.00;\r\n#NORTH.dat;\r\n\r\n/SOUTH\r\n"
+      "%0.00;\r\n#SOUTH.dat;\r\n\x1a");
+
+  // An existing Recon folder is used as it is; the earlier files become backups.
+  EXPECT_EQ(driver.SaveAs(), dir / "plots/Recon/Two.mak");
+  EXPECT_TRUE(fs::is_regular_file(dir / "plots/Recon/Two.makbk1"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "plots/Recon/NORTH.datbk1"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "plots/Recon/SOUTH.datbk1"));
+}
+
+TEST(Driver, SaveFailsWhenReconCannotBeMade) {
+  TTestFolder dir;
+  WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "p.plt");
+
+  WriteFile(dir / "Recon", "a file where the folder should be");
+  try {
+    driver.SaveProjectTo(dir / "p.mak");
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create folder \"" + (dir / "Recon") + "\": File exists");
+  }
+  // Only one level is created: the chosen folder must exist.
+  EXPECT_THROW(driver.SaveProjectTo(dir / "no/such/p.mak"), EInOutError);
+  EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST(Driver, ShowSurveyFillsFieldsAndGrid) {
+  TTestFolder dir;
+  std::vector<std::string> lines = {
+      "ONorth American 1927",
+      "SMAIN",
+      "N A1 D 4 7 1998 C  first trip",
+      "M 0 0 0 SA1",
+      "D 10 0 0 SA2 P 1 2 3 4",                // due north, 10 ft; left, up, down, right
+      "D 10 10 0 SA3 P 0.25 0.35 12.34 0.04",  // due east
+      "D 10 10 -10 SA4",                       // straight down
+      "D 1010 9.302 -10 SA5",                  // 359.96 degrees
+      "D 2010 10 -10 SA6",                     // 0.04 degrees
+      "X 0 0 0 0 0 0",
+      "N LONG D 1 1 2000",
+      "M 0 0 0 SL0",
+  };
+  for (int i = 1; i <= 30; ++i) lines.push_back("D " + std::to_string(i) + " 0 0 SL" + std::to_string(i));
+  lines.push_back("X 0 0 0 0 0 0");
+  WriteFile(dir / "grid.plt", PlotText(lines));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "grid.plt");
+
+  const TSurveyView view = driver.ShowSurvey(0, 0);
+  ASSERT_TRUE(view.HasFile);
+  ASSERT_TRUE(view.HasSurvey);
+  EXPECT_EQ(view.FileName, "MAIN.dat");
+  EXPECT_EQ(view.Datum, "North American 1927");
+  EXPECT_EQ(view.Zone, "0");
+  EXPECT_EQ(view.Name, "A1");
+  EXPECT_EQ(view.Comment, "  first trip");
+  EXPECT_EQ(view.Year, 1998);
+  EXPECT_EQ(view.Month, 4);
+  EXPECT_EQ(view.Day, 7);
+  EXPECT_EQ(view.DateText, "1998-04-07");
+  EXPECT_EQ(view.RowCount, 25);
+  using TRow = std::array<std::string, 10>;
+  // clang-format off
+  const std::vector<TRow> rows = {
+      {"1", "A1", "A2", "10.0 ft", "0.0",   "0.0",   "1.0 ft", "4.0 ft", "2.0 ft", "3.0 ft"},
+      {"2", "A2", "A3", "10.0 ft", "90.0",  "0.0",   "0.3 ft", "0.0 ft", "0.3 ft", "12.3 ft"},
+      {"3", "A3", "A4", "10.0 ft", "90.0",  "-90.0", "0.0 ft", "0.0 ft", "0.0 ft", "0.0 ft"},
+      {"4", "A4", "A5", "1000.0 ft", "360.0", "0.0", "0.0 ft", "0.0 ft", "0.0 ft", "0.0 ft"},
+      {"5", "A5", "A6", "1000.0 ft", "0.0", "0.0",   "0.0 ft", "0.0 ft", "0.0 ft", "0.0 ft"},
+  };
+  // clang-format on
+  EXPECT_EQ(view.Rows, rows);
+
+  const TSurveyView longer = driver.ShowSurvey(0, 1);
+  EXPECT_EQ(longer.Rows.size(), 30u);
+  EXPECT_EQ(longer.RowCount, 31);
+  EXPECT_EQ(longer.Rows[29][0], "30");
+  EXPECT_EQ(longer.DateText, "2000-01-01");
+}
+
+TEST(Driver, ShowSurveyOfSectionNodesAndIndicesOutOfRange) {
+  TTestFolder dir;
+  WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "p.plt");
+
+  const TSurveyView section = driver.ShowSurvey(0, -1);
+  EXPECT_TRUE(section.HasFile);
+  EXPECT_FALSE(section.HasSurvey);
+  EXPECT_EQ(section.FileName, "MAIN.dat");
+  EXPECT_TRUE(section.Rows.empty());
+  EXPECT_EQ(section.RowCount, 25);
+
+  EXPECT_FALSE(driver.ShowSurvey(0, 1).HasSurvey);
+  EXPECT_TRUE(driver.ShowSurvey(0, 1).HasFile);
+  EXPECT_FALSE(driver.ShowSurvey(1, 0).HasFile);
+  EXPECT_FALSE(driver.ShowSurvey(-1, 0).HasFile);
+}
+
+TEST(Driver, OpenPlotFileAsksInThePlotFolder) {
+  TTestFolder dir;
+  WriteFile(dir / "p.plt", PlotText({"SMAIN"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.OpenPlotFile();  // cancelled
+  ASSERT_EQ(window.OpenRequests.size(), 1u);
+  EXPECT_EQ(window.OpenRequests[0].Title, "Open Plot File");
+  EXPECT_EQ(window.OpenRequests[0].Filter, "Quarvel Plot Files|*.plt;*.plf|All Files|*.*");
+  EXPECT_EQ(window.OpenRequests[0].InitialName, "*.PLT;*.PLF");
+  EXPECT_EQ(window.OpenRequests[0].InitialFolder, fs::current_path().string());
+  EXPECT_EQ(window.TreeBuilds, 0);
+
+  window.OpenAnswer = dir / "p.plt";
+  driver.OpenPlotFile();
+  EXPECT_EQ(window.TreeBuilds, 1);
+  EXPECT_EQ(window.Title, "Brenlock - p.plt");
+  driver.OpenPlotFile();
+  EXPECT_EQ(window.OpenRequests.back().InitialFolder, dir.Path().string());
+}

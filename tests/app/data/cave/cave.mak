@@ -1,0 +1,16 @@
+@0.000,0.000,0.000,0,0.000;
+&;
+!ot;
+
+/ENTRANCE
+%0.00;
+#ENTRANCE.dat;
+
+/NORTH_BRANCH
+%0.00;
+#NORTH_BRANCH.dat;
+
+/LOWER_LEVEL
+%0.00;
+#LOWER_LEVEL.dat;
+
