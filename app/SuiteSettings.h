@@ -19,6 +19,13 @@ void InitSuiteSettings();
 /// $XDG_CONFIG_HOME/SubFolder/ (default ~/.config/SubFolder/), created one level; failures ignored.
 std::string GetSuiteDataFolder(const std::string& subFolder);
 void ReadUnitsSetting();
+/// From the program file's last-write date (local time) and the program's file version.
 void MakeVersionTexts();
+/// The rule itself: "Version 5." + two-digit year + "." + month + "." + day + "." + the part of
+/// `fileVersion` after its last '.' (2010-01-09 and "2.0.0.7" give "Version 5.10.1.9.7"); and
+/// "Copyright " + the year.
+void MakeVersionTexts(int year, int month, int day, const std::string& fileVersion);
+/// The program's file version, "MAJOR.MINOR.PATCH.BUILD" as set in the build.
+std::string ProgramFileVersion();
 
 }  // namespace brenlock

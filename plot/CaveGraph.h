@@ -1,0 +1,97 @@
+#pragma once
+// The plot's station network: every station at either end of a draw is a node, every draw an
+// edge; the loop records of the file are kept as separate edge lists. Also the small 3-D vector
+// operations of the plot model.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "containers/Hash.h"
+#include "containers/HugeArry.h"
+
+namespace brenlock {
+
+T3DVector MakeVector(double x, double y, double z) noexcept;
+T3DVector VectorAdd(const T3DVector& a, const T3DVector& b) noexcept;
+T3DVector VectorSubtract(const T3DVector& a, const T3DVector& b) noexcept;
+T3DVector VectorDivide(const T3DVector& a, double d) noexcept;
+double VectorLength(const T3DVector& a) noexcept;
+T3DVector VectorMin(const T3DVector& a, const T3DVector& b) noexcept;
+T3DVector VectorMax(const T3DVector& a, const T3DVector& b) noexcept;
+
+/// An edge list: the graph's edges, or one loop of the file.
+class TEdgeArray {
+ public:
+  TEdgeArray();
+  virtual ~TEdgeArray();
+  TEdgeArray(const TEdgeArray&) = delete;
+  TEdgeArray& operator=(const TEdgeArray&) = delete;
+
+  /// Appends the edge (start, end) with tag 0 and returns its index; the indices are not checked.
+  std::int32_t AddEdge(std::int32_t start, std::int32_t end);
+  /// Empties the three lists; ReferenceStation and the statistic stay.
+  void Clear();
+  std::int32_t Count() const noexcept { return FromStations->Count(); }
+
+  std::unique_ptr<THugeInteger> FromStations;
+  std::unique_ptr<THugeInteger> ToStations;
+  std::int32_t ReferenceStation = 0;
+  std::unique_ptr<THugeInteger> EdgeTags;
+  bool HasStatistic = false;
+  double Statistic = 0;
+};
+
+/// One integer list per station, owned here.
+class TAdjacencyList : public THugeRecordArray<THugeInteger*> {
+ public:
+  TAdjacencyList() : THugeRecordArray<THugeInteger*>(1) {}
+  ~TAdjacencyList() override;
+
+  THugeInteger* AddList();
+  THugeInteger* Get(std::int32_t index) const noexcept { return At(index); }
+  void Clear() override;
+};
+
+/// The loops of the file, owned here.
+class TLoopList : public THugeRecordArray<TEdgeArray*> {
+ public:
+  TLoopList() : THugeRecordArray<TEdgeArray*>(5) {}
+  ~TLoopList() override;
+
+  TEdgeArray* NewLoop();
+  TEdgeArray* Get(std::int32_t index) const noexcept { return At(index); }
+  void Clear() override;
+};
+
+class TSurveyGraph {
+ public:
+  TSurveyGraph();
+  virtual ~TSurveyGraph();
+  TSurveyGraph(const TSurveyGraph&) = delete;
+  TSurveyGraph& operator=(const TSurveyGraph&) = delete;
+
+  void Clear();
+  /// The index of the station of that name (byte for byte), or -1.
+  std::int32_t FindStation(std::string_view name) const { return Stations->IndexOf(name); }
+  std::int32_t AddStation(std::string_view name, const T3DVector& position);
+  /// The existing station of that name (its position unchanged), else a new one.
+  std::int32_t FindOrAddStation(std::string_view name, const T3DVector& position);
+  /// Adds the edge unless an end is below 0.
+  bool AddEdge(std::int32_t start, std::int32_t end);
+  void AddShot(std::string_view startName, std::string_view endName, const T3DVector& startPosition,
+               const T3DVector& endPosition);
+  std::int32_t StationCount() const noexcept { return Positions->Count(); }
+
+  std::unique_ptr<THashTable> Stations;
+  std::unique_ptr<THuge3DVector> Positions;
+  std::unique_ptr<THugeInteger> Marks;
+  std::unique_ptr<TAdjacencyList> Neighbors;
+  std::unique_ptr<TAdjacencyList> IncidentEdges;
+  std::unique_ptr<THugeInteger> Predecessor;
+  std::unique_ptr<TEdgeArray> Edges;
+  T3DVector MinBound{9.9E+99, 9.9E+99, 9.9E+99};
+  T3DVector MaxBound{-9.9E+99, -9.9E+99, -9.9E+99};
+};
+
+}  // namespace brenlock

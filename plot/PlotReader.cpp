@@ -1,0 +1,681 @@
+#include "plot/PlotReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace brenlock {
+
+namespace {
+
+constexpr unsigned char CR = 13;
+constexpr unsigned char LF = 10;
+constexpr unsigned char FF = 12;
+constexpr unsigned char CtrlZ = 26;
+
+constexpr char InvalidNumericInput[] = "Invalid numeric input";
+
+bool IsDigit(unsigned char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+
+/// Checks the text of a real: optional sign, digits with an optional decimal point (at least one
+/// digit in all), optional exponent with optional sign and at least one digit.
+bool IsRealText(std::string_view t) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && IsDigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < n && IsDigit(static_cast<unsigned char>(t[i]))) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return i == n;
+}
+
+/// Converts the text of a real; false when it is not one. A value too small for a double reads as
+/// zero; a value too large for one is not a number.
+bool TextToReal(std::string_view t, double& value) noexcept {
+  if (!IsRealText(t)) return false;
+  bool negative = false;
+  if (t.front() == '+' || t.front() == '-') {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  double v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Underflow or overflow: the exponent's sign tells which.
+    const std::size_t e = t.find_first_of("Ee");
+    if (e == std::string_view::npos || e + 1 >= t.size() || t[e + 1] != '-') return false;
+    v = 0;
+  } else if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+    return false;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+/// Converts the text of a 32-bit integer: optional sign and decimal digits.
+bool TextToInteger(std::string_view t, std::int32_t& value) noexcept {
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty() ||
+      !std::all_of(t.begin(), t.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); }))
+    return false;
+  std::int64_t v = 0;
+  for (char c : t) {
+    v = v * 10 + (c - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max()) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+float ToFloat(double v) noexcept {
+  constexpr double max = std::numeric_limits<float>::max();
+  if (v > max)
+    return v < max * (1 + 0x1p-24) ? std::numeric_limits<float>::max()
+                                   : std::numeric_limits<float>::infinity();
+  if (v < -max)
+    return v > -max * (1 + 0x1p-24) ? -std::numeric_limits<float>::max()
+                                    : -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+/// Days of `month` (1..12) in `year`.
+int DaysInMonth(int month, std::int32_t year) noexcept {
+  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
+  return days[month - 1];
+}
+
+/// Removes the first "{P}" (any case) from the comment; true when there was one.
+template <std::size_t N>
+bool RemoveExcludeMarker(TShortString<N>& comment) noexcept {
+  const std::size_t n = comment.Length;
+  for (std::size_t i = 0; i + 3 <= n; ++i) {
+    if (comment.Chars[i] == '{' && (comment.Chars[i + 1] == 'P' || comment.Chars[i + 1] == 'p') &&
+        comment.Chars[i + 2] == '}') {
+      std::memmove(comment.Chars + i, comment.Chars + i + 3, n - i - 3);
+      comment.Length = static_cast<std::uint8_t>(n - 3);
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Plot text prepared for reading: ends at the first Ctrl-Z, and every LF that does not follow a
+/// CR is read as CR LF, so that files with bare LF line ends read exactly as CR LF files.
+class TPlotText {
+ public:
+  explicit TPlotText(std::vector<char>&& content) : Storage(std::move(content)) { Prepare(); }
+  explicit TPlotText(std::string_view text) : Storage(text.begin(), text.end()) { Prepare(); }
+
+  const unsigned char* Begin() const noexcept {
+    return reinterpret_cast<const unsigned char*>(Storage.data());
+  }
+  const unsigned char* End() const noexcept { return Begin() + Length; }
+
+ private:
+  void Prepare() {
+    const char* data = Storage.data();
+    const void* z = std::memchr(data, CtrlZ, Storage.size());
+    Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
+    std::size_t bare = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, LF, Length - (p - data)))); ++p)
+      if (p == data || p[-1] != static_cast<char>(CR)) ++bare;
+    if (bare == 0) return;
+    std::vector<char> mended(Length + bare);
+    char* out = mended.data();
+    for (std::size_t i = 0; i < Length; ++i) {
+      if (data[i] == static_cast<char>(LF) && (i == 0 || data[i - 1] != static_cast<char>(CR)))
+        *out++ = static_cast<char>(CR);
+      *out++ = data[i];
+    }
+    Storage = std::move(mended);
+    Length = Storage.size();
+  }
+
+  std::vector<char> Storage;
+  std::size_t Length = 0;
+};
+
+std::vector<char> ReadWholeFile(const std::string& fileName) {
+  auto osError = [](int error) {
+    if (error == ENOENT || error == ENOTDIR) return std::string("File not found");
+    return std::generic_category().message(error);
+  };
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+  if (!file) throw EInOutError(osError(errno));
+  std::error_code ec;
+  const auto status = std::filesystem::status(fileName, ec);
+  if (std::filesystem::is_directory(status)) throw EInOutError(std::generic_category().message(EISDIR));
+  std::vector<char> content;
+  if (std::filesystem::is_regular_file(status)) {
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (!ec) content.reserve(static_cast<std::size_t>(size));
+  }
+  char chunk[65536];
+  for (;;) {
+    errno = 0;
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    content.insert(content.end(), chunk, chunk + n);
+    if (n < sizeof chunk) {
+      if (std::ferror(file.get())) throw EInOutError(osError(errno ? errno : EIO));
+      break;
+    }
+  }
+  if (std::fclose(file.release()) != 0) throw EInOutError(osError(errno ? errno : EIO));
+  return content;
+}
+
+/// One load: the record loop and the record handlers over prepared plot text.
+class TParser {
+ public:
+  TParser(TPlotModel& model, const TPlotReaderHooks& hooks, const TPlotProgressEvent& onProgress,
+          const TPlotText& text)
+      : Model(model),
+        Hooks(hooks),
+        OnProgress(onProgress),
+        Begin(text.Begin()),
+        P(text.Begin()),
+        End(text.End()) {
+    Survey.Name.Clear();
+    Survey.Date = MakePlotDate(1, 1, 1);
+    Survey.Comment.Clear();
+    Survey.Kind = 0;
+    Survey.FirstPoint = 0;
+    Survey.FirstStroke = 0;
+    Survey.Min = Survey.Max = {0, 0, 0};
+    Point.SetDefaults();
+    PreviousStation.Clear();
+    PreviousPosition = {0, 0, 0};
+  }
+
+  void Run() {
+    for (;;) {
+      const unsigned char c = Get();
+      CurrentChar = c;
+      if (P >= End) break;
+      switch (c) {
+        case 'M':
+        case 'D':
+        case 'd':
+        case 'L':
+          PointRecord(static_cast<char>(c));
+          break;
+        case 'N':
+          SurveyHeader();
+          break;
+        case 'F':
+          ValueGroupHeader();
+          break;
+        case 'X':
+          SurveyBounds();
+          break;
+        case 'S':
+          SectionRecord();
+          break;
+        case 'P':
+          FixedStationRecord();
+          break;
+        case 'Z':
+          PlotBounds();
+          break;
+        case 'G':
+          Model.Zone = ReadInteger();
+          if (Model.Zone != 0) Model.HasZone = true;
+          SkipLine();
+          break;
+        case 'O':
+          ReadLineText(Model.Datum);
+          SkipLine();
+          break;
+        case 'C':
+          ReadInteger();
+          SkipLine();
+          break;
+        case 'R':
+          LoopRecord();
+          break;
+        default:
+          SkipLine();
+          break;
+      }
+    }
+    Complete();
+  }
+
+ private:
+  // --- characters ----------------------------------------------------------------------------
+
+  /// The next character; Ctrl-Z at the end of the text.
+  unsigned char Get() noexcept { return P < End ? *P++ : CtrlZ; }
+
+  std::int32_t LineOf(const unsigned char* at) const noexcept {
+    std::int32_t line = 1;
+    for (const unsigned char* p = Begin; p < at; ++p)
+      if (*p == LF) ++line;
+    return line;
+  }
+
+  void SkipLine() noexcept {
+    const void* lf = std::memchr(P, LF, static_cast<std::size_t>(End - P));
+    P = lf ? static_cast<const unsigned char*>(lf) + 1 : End;
+  }
+
+  // --- fields --------------------------------------------------------------------------------
+
+  /// The text of a number: blanks and line ends skipped, then at most `max` characters above 32.
+  std::string_view NumberText(std::size_t max) noexcept {
+    while (P < End && *P <= 32) ++P;
+    const unsigned char* start = P;
+    while (P<End&& * P> 32 && static_cast<std::size_t>(P - start) < max) ++P;
+    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(P - start)};
+  }
+
+  [[noreturn]] void InvalidNumber(std::string_view text) const {
+    throw EPlotInOutError(InvalidNumericInput, LineOf(reinterpret_cast<const unsigned char*>(text.data())));
+  }
+
+  double ReadReal() {
+    const std::string_view t = NumberText(64);
+    if (t.empty()) return 0;  // the end of the file
+    double v;
+    if (!TextToReal(t, v)) InvalidNumber(t);
+    return v;
+  }
+
+  std::int32_t ReadInteger() {
+    const std::string_view t = NumberText(32);
+    if (t.empty()) return 0;
+    std::int32_t v;
+    if (!TextToInteger(t, v)) InvalidNumber(t);
+    return v;
+  }
+
+  /// A value number of the R and V options.
+  double ReadValueNumber() {
+    const unsigned char* signs = P;
+    for (;;) {
+      if (P >= End) return 0;
+      const unsigned char c = *P;
+      if (IsDigit(c) || c == '.') break;
+      ++P;
+      if (c != '+' && c != '-') signs = P;
+    }
+    const unsigned char* start = P;
+    while (P < End && P - start < 128) {
+      const unsigned char c = *P;
+      if (!(IsDigit(c) || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-')) break;
+      ++P;
+    }
+    const std::string_view t(reinterpret_cast<const char*>(signs), static_cast<std::size_t>(P - signs));
+    if (P < End && P - start < 128) ++P;  // the character that ended the number
+    double v;
+    if (!TextToReal(t, v))
+      throw EPlotConvertError("'" + std::string(t) + "' is not a valid floating point value", LineOf(signs));
+    return v;
+  }
+
+  /// A name (threshold 33) or a line text (threshold 32), cut to the string's length.
+  template <std::size_t N>
+  void ReadToken(TShortString<N>& s, unsigned char threshold) noexcept {
+    s.Clear();
+    unsigned char c;
+    for (;;) {
+      c = Get();
+      if (c == CR || c == FF || c == CtrlZ) {
+        CurrentChar = c;
+        return;
+      }
+      if (c >= threshold) break;
+    }
+    const unsigned char* start = P - 1;
+    while (P < End && *P >= threshold) ++P;
+    s.Assign({reinterpret_cast<const char*>(start), static_cast<std::size_t>(P - start)});
+    CurrentChar = Get();
+  }
+  template <std::size_t N>
+  void ReadName(TShortString<N>& s) noexcept {
+    ReadToken(s, 33);
+  }
+  template <std::size_t N>
+  void ReadLineText(TShortString<N>& s) noexcept {
+    ReadToken(s, 32);
+  }
+
+  /// Searches the line for the option letter. A field that ended at CR leaves no options.
+  bool FindOption(unsigned char letter) noexcept {
+    if (CurrentChar == CR) return false;
+    for (;;) {
+      const unsigned char c = Get();
+      CurrentChar = c;
+      if (c == letter) return true;
+      if (c == CR || c == CtrlZ) return false;
+    }
+  }
+
+  /// The rest of the line up to CR or LF, at most 255 characters; CurrentChar is kept.
+  void ReadRestOfLine(TShortString<255>& s) noexcept {
+    const unsigned char* start = P;
+    while (P < End && *P != CR && *P != LF && P - start < 255) ++P;
+    s.Assign({reinterpret_cast<const char*>(start), static_cast<std::size_t>(P - start)});
+  }
+
+  void ReadFlags(TShortString<10>& s) noexcept {
+    const unsigned char* start = P;
+    while (P < End && *P != ' ' && *P != CR) ++P;
+    s.Assign({reinterpret_cast<const char*>(start), static_cast<std::size_t>(P - start)});
+    CurrentChar = Get();
+  }
+
+  void ReadQuotedComment(TShortString<255>& s) noexcept {
+    s.Clear();
+    if (!FindOption('"')) return;
+    std::size_t n = 0;
+    for (;;) {
+      unsigned char c = Get();
+      if (c == '"' || c == CR || c == FF || c == CtrlZ) {
+        CurrentChar = c;
+        break;
+      }
+      if (c == '\\') {
+        if (P >= End) {
+          CurrentChar = CtrlZ;
+          break;
+        }
+        c = Get();
+      }
+      if (n < 255) s.Chars[n++] = static_cast<char>(c);
+    }
+    s.Length = static_cast<std::uint8_t>(n);
+  }
+
+  // --- progress ------------------------------------------------------------------------------
+
+  void ProgressPoint() {
+    if (OnProgress) OnProgress(Surveys, Points);
+    if (Hooks.ProcessMessages) Hooks.ProcessMessages();
+  }
+
+  // --- records -------------------------------------------------------------------------------
+
+  void PointRecord(char c) {
+    Point.SetDefaults();
+    if (PreviousLetter != 'M' && PreviousLetter != 'L') ++DrawCounter;
+    if (c == 'M' || c == 'L') Model.StrokeStarts->Add(Model.PlotPoints->Count());
+    if (++Points % 200 == 0) ProgressPoint();
+    Point.Position.Y = ReadReal();
+    Point.Position.X = ReadReal();
+    Point.Position.Z = ReadReal();
+    Point.Kind = c;
+    Point.DrawIndex = DrawCounter;
+    if (FindOption('S')) {
+      ReadName(Point.Station);
+      if (FindOption('P')) {
+        Point.Left = ToFloat(ReadReal());
+        Point.Up = ToFloat(ReadReal());
+        Point.Down = ToFloat(ReadReal());
+        Point.Right = ToFloat(ReadReal());
+        if (Point.Position.Z + Point.Up > Model.Ceiling) Model.Ceiling = Point.Position.Z + Point.Up;
+        if (Point.Position.Z - Point.Down < Model.Floor) Model.Floor = Point.Position.Z - Point.Down;
+        if (c == 'L') {
+          if (FindOption('V')) {
+            Point.Right = ToFloat(ReadValueNumber());
+            Point.Down = RangeFirst;
+            Point.Up = RangeSecond;
+            Point.Kind = 'V';
+          }
+        } else if (FindOption('I')) {
+          Point.IValue = ReadReal();
+          if (FindOption('F')) {
+            ReadFlags(Point.Flags);
+            if (CurrentChar != CR) {
+              ReadQuotedComment(Point.Comment);
+              Point.Excluded = RemoveExcludeMarker(Point.Comment);
+            }
+          }
+        }
+      }
+    }
+    SkipLine();
+    Model.PlotPoints->AppendRecord() = Point;
+    if ((c == 'D' || c == 'd') && HavePrevious)
+      Model.StationGraph->AddShot(PreviousStation.View(), Point.Station.View(), PreviousPosition,
+                                  Point.Position);
+    PreviousStation = Point.Station;
+    PreviousPosition = Point.Position;
+    PreviousLetter = c;
+    HavePrevious = true;
+  }
+
+  void SurveyHeader() {
+    Survey.Kind = 0;
+    ReadName(Survey.Name);
+    std::int32_t month = 1, day = 1, year = 1;
+    if (FindOption('D')) {
+      month = ReadInteger();
+      day = ReadInteger();
+      year = ReadInteger();
+    }
+    if (year <= 0) year = 1;
+    month = std::clamp(month, 1, 12);
+    day = std::clamp(day, 1, DaysInMonth(month, year));
+    Survey.Date = MakePlotDate(static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
+                               static_cast<std::uint16_t>(year & 0xFFFF));
+    if (Survey.Date > Model.LatestDate) Model.LatestDate = Survey.Date;
+    if (Survey.Date < Model.EarliestDate) Model.EarliestDate = Survey.Date;
+    if (FindOption('C'))
+      ReadRestOfLine(Survey.Comment);
+    else
+      Survey.Comment.Clear();
+    CompleteHeader();
+  }
+
+  void ValueGroupHeader() {
+    ReadName(Survey.Name);
+    if (FindOption('R')) {
+      RangeFirst = ToFloat(ReadValueNumber());
+      RangeSecond = ToFloat(ReadValueNumber());
+      Survey.Kind = 2;
+    } else {
+      Survey.Kind = 1;
+    }
+    CompleteHeader();
+  }
+
+  void CompleteHeader() {
+    Survey.FirstPoint = Model.PlotPoints->Count();
+    Survey.FirstStroke = Model.StrokeStarts->Count();
+    SkipLine();
+    if (++Surveys % 10 == 0) ProgressPoint();
+  }
+
+  void SurveyBounds() {
+    Survey.Min.Y = ReadReal();
+    Survey.Max.Y = ReadReal();
+    Survey.Min.X = ReadReal();
+    Survey.Max.X = ReadReal();
+    Survey.Min.Z = ReadReal();
+    Survey.Max.Z = ReadReal();
+    SkipLine();
+    Model.PlotSurveys->Add(Survey);
+  }
+
+  void SectionRecord() {
+    TPlotSection section;
+    ReadLineText(section.Name);
+    section.FirstSurvey = Model.PlotSurveys->Count();
+    SkipLine();
+    Model.Sections->AddSection(section);
+  }
+
+  void FixedStationRecord() {
+    TFixedStation station;
+    ReadName(station.Name);
+    station.Position.Y = ReadReal();
+    station.Position.X = ReadReal();
+    station.Position.Z = ReadReal();
+    // A fixed station before any section has no section to go to and is dropped.
+    const std::int32_t last = Model.Sections->Count() - 1;
+    if (last >= 0) Model.Sections->FixedStations->Get(last)->AddStation(station);
+    SkipLine();
+  }
+
+  void PlotBounds() {
+    const double a = ReadReal(), b = ReadReal(), c = ReadReal(), d = ReadReal(), e = ReadReal(),
+                 f = ReadReal();
+    Model.PlotMin.X = std::min(Model.PlotMin.X, c);
+    Model.PlotMin.Y = std::min(Model.PlotMin.Y, a);
+    Model.PlotMin.Z = std::min(Model.PlotMin.Z, e);
+    Model.PlotMax.X = std::max(Model.PlotMax.X, d);
+    Model.PlotMax.Y = std::max(Model.PlotMax.Y, b);
+    Model.PlotMax.Z = std::max(Model.PlotMax.Z, f);
+    if (FindOption('I')) ReadReal();
+    SkipLine();
+  }
+
+  void LoopRecord() {
+    const std::int32_t n = ReadInteger();
+    TEdgeArray* loop = Model.Loops->NewLoop();
+    TSurveyGraph& graph = *Model.StationGraph;
+    TShortString<255> name;
+    ReadName(name);
+    loop->ReferenceStation = graph.FindStation(name.View());
+    ReadName(name);
+    std::int32_t start = graph.FindStation(name.View());
+    ReadName(name);
+    std::int32_t end = graph.FindStation(name.View());
+    loop->AddEdge(start, end);
+    // Past the end of the file every further name would be empty: stop there.
+    for (std::int32_t i = 0; i < n && P < End; ++i) {
+      start = end;
+      ReadName(name);
+      end = graph.FindStation(name.View());
+      if (start >= 0 && end >= 0) loop->AddEdge(start, end);
+    }
+    if (FindOption('S')) {
+      loop->Statistic = ReadReal();
+      loop->HasStatistic = true;
+    }
+    SkipLine();
+  }
+
+  void Complete() {
+    Model.VerticalExtent = Model.PlotMax.Z - Model.PlotMin.Z;
+    if (Model.VerticalExtent == 0) Model.VerticalExtent = 0.1;
+    if (Model.PlotPoints->Count() > 0) {
+      Model.FirstPosition = Model.PlotPoints->At(0).Position;
+      Model.Center = VectorDivide(VectorAdd(Model.PlotMax, Model.PlotMin), 2);
+    } else {
+      Model.FirstPosition = {0, 0, 0};
+      Model.Center = {0, 0, 0};
+    }
+    // Surveys before the first section (or all of them when there is none) go to "(None)".
+    TSectionArray& sections = *Model.Sections;
+    if (sections.Count() == 0 || sections.At(0).FirstSurvey > 0) {
+      TPlotSection none;
+      none.Name = "(None)";
+      none.FirstSurvey = 0;
+      sections.InsertSection(none, 0);
+    }
+    Model.PlotLoaded = true;
+    ProgressPoint();
+  }
+
+  TPlotModel& Model;
+  const TPlotReaderHooks& Hooks;
+  const TPlotProgressEvent& OnProgress;
+  const unsigned char* const Begin;
+  const unsigned char* P;
+  const unsigned char* const End;
+
+  unsigned char CurrentChar = 0;
+  TPlotPoint Point;
+  TShortString<20> PreviousStation;
+  T3DVector PreviousPosition;
+  bool HavePrevious = false;
+  char PreviousLetter = 'M';
+  std::int32_t DrawCounter = 0;
+  TPlotSurvey Survey;
+  float RangeFirst = 0;
+  float RangeSecond = 0;
+  std::int32_t Surveys = 0;
+  std::int32_t Points = 0;
+};
+
+}  // namespace
+
+TPlotReaderHooks& PlotReaderHooks() {
+  static TPlotReaderHooks hooks;
+  return hooks;
+}
+
+std::int32_t PlotErrorLine(const std::exception& e) noexcept {
+  if (const auto* io = dynamic_cast<const EPlotInOutError*>(&e)) return io->Line;
+  if (const auto* conversion = dynamic_cast<const EPlotConvertError*>(&e)) return conversion->Line;
+  return 0;
+}
+
+void TPlotReader::LoadPlotFile(const std::string& FileName, const TPlotProgressEvent& OnProgress) {
+  Model.PlotFileName = FileName;
+  Bind(FileName);
+  ParsePlotFile(OnProgress);
+}
+
+void TPlotReader::ParsePlotFile(const TPlotProgressEvent& OnProgress) {
+  Run(&BoundFile, {}, OnProgress);
+}
+
+void TPlotReader::ParsePlotText(std::string_view text, const TPlotProgressEvent& OnProgress) {
+  Run(nullptr, text, OnProgress);
+}
+
+void TPlotReader::Run(const std::string* file, std::string_view text, const TPlotProgressEvent& OnProgress) {
+  Model.Init();
+  if (Hooks.BusyBegin) Hooks.BusyBegin();
+  struct TBusyGuard {
+    const TPlotReaderHooks& Hooks;
+    ~TBusyGuard() {
+      if (Hooks.BusyEnd) Hooks.BusyEnd();
+    }
+  } busy{Hooks};
+  try {
+    const TPlotText content = file ? TPlotText(ReadWholeFile(*file)) : TPlotText(text);
+    TParser(Model, Hooks, OnProgress, content).Run();
+  } catch (const std::bad_alloc&) {
+    if (Hooks.Warning) Hooks.Warning(std::string(OutOfMemoryMessage));
+  }
+}
+
+void LoadPlotFile(const std::string& FileName, const TPlotProgressEvent& OnProgress) {
+  TPlotReader().LoadPlotFile(FileName, OnProgress);
+}
+
+}  // namespace brenlock

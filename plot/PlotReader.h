@@ -1,0 +1,86 @@
+#pragma once
+// The plot reader: reads one plot file, front to back in one pass, into the plot model, the
+// station graph and the loops. A window it does not know takes part through plain hooks: the
+// progress callback, a hook that processes the window's pending messages at each progress point,
+// the busy cursor, and the warning shown when memory runs out.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "containers/Errors.h"
+#include "plot/PlotArray.h"
+
+namespace brenlock {
+
+/// Called at each progress point with the headers and point records read so far.
+using TPlotProgressEvent = std::function<void(std::int32_t Surveys, std::int32_t Points)>;
+
+/// The reader's ways into the window. Any of them may be empty.
+struct TPlotReaderHooks {
+  /// Lets the window process its pending messages; called at every progress point.
+  std::function<void()> ProcessMessages;
+  /// Show and take back the busy cursor; BusyEnd is called however the load ends.
+  std::function<void()> BusyBegin;
+  std::function<void()> BusyEnd;
+  /// Shows a warning with an OK button (the out-of-memory message).
+  std::function<void(const std::string& Message)> Warning;
+};
+
+/// The hooks the program's window installs for LoadPlotFile(FileName, OnProgress).
+TPlotReaderHooks& PlotReaderHooks();
+
+/// The warning shown when memory runs out during a load.
+inline constexpr std::string_view OutOfMemoryMessage =
+    "Out of Memory - File Partially Loaded\r\nClose Applications or Install More Memory";
+
+/// "Invalid numeric input", with the line of the plot file where the text stood (from 1).
+class EPlotInOutError : public EInOutError {
+ public:
+  EPlotInOutError(const std::string& message, std::int32_t line) : EInOutError(message), Line(line) {}
+  std::int32_t Line;
+};
+
+/// "'x' is not a valid floating point value", with the line of the plot file (from 1).
+class EPlotConvertError : public EConvertError {
+ public:
+  EPlotConvertError(const std::string& message, std::int32_t line) : EConvertError(message), Line(line) {}
+  std::int32_t Line;
+};
+
+/// The plot-file line at which a load stopped with `e`, or 0 when `e` names no line (the file
+/// could not be opened, for example).
+std::int32_t PlotErrorLine(const std::exception& e) noexcept;
+
+class TPlotReader {
+ public:
+  explicit TPlotReader(TPlotModel& model = PlotModel(), const TPlotReaderHooks& hooks = PlotReaderHooks())
+      : Model(model), Hooks(hooks) {}
+
+  /// Reads the plot file `FileName` into the model. Failures arrive as exceptions (EInOutError
+  /// when the file cannot be read, EPlotInOutError or EPlotConvertError for bad numbers); running
+  /// out of memory is reported through the Warning hook and the load returns normally with what
+  /// was read.
+  void LoadPlotFile(const std::string& FileName, const TPlotProgressEvent& OnProgress = {});
+  /// Parses the file last given to LoadPlotFile (or Bind) into the model.
+  void ParsePlotFile(const TPlotProgressEvent& OnProgress = {});
+  /// Binds the file that ParsePlotFile reads.
+  void Bind(const std::string& FileName) { BoundFile = FileName; }
+  /// Parses plot text held in memory, as ParsePlotFile parses a file's content.
+  void ParsePlotText(std::string_view text, const TPlotProgressEvent& OnProgress = {});
+
+ private:
+  // Reads the file when `file` is given, else parses `text`.
+  void Run(const std::string* file, std::string_view text, const TPlotProgressEvent& OnProgress);
+
+  TPlotModel& Model;
+  const TPlotReaderHooks& Hooks;
+  std::string BoundFile;
+};
+
+/// Reads `FileName` into PlotModel() with the hooks of PlotReaderHooks().
+void LoadPlotFile(const std::string& FileName, const TPlotProgressEvent& OnProgress = {});
+
+}  // namespace brenlock

@@ -1,0 +1,141 @@
+#include "survey/PlotConversion.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot/PlotArray.h"
+#include "survey/SurveyDate.h"
+
+namespace brenlock {
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr long double kDegreesPerRadian = 57.29577951308232L;
+
+bool UnsafeInFileName(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return true;
+  switch (c) {
+    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SameNameFolded(std::string_view a, std::string_view b) { return CompareFolded(a, b) == 0; }
+
+// Two sections whose names differ only in letter case (or only in replaced characters) would
+// write one data file twice; later ones get "_2", "_3", ... before ".dat".
+std::string UniqueFileName(const std::string& stem, const std::vector<std::string>& taken) {
+  auto isTaken = [&](const std::string& name) {
+    for (const std::string& t : taken)
+      if (SameNameFolded(t, name)) return true;
+    return false;
+  };
+  std::string name = stem + ".dat";
+  for (int n = 2; isTaken(name); ++n) {
+    char digits[12];
+    const auto res = std::to_chars(digits, digits + sizeof digits, n);
+    name = stem + "_" + std::string(digits, res.ptr) + ".dat";
+  }
+  return name;
+}
+
+std::string SafeStem(std::string_view sectionName) {
+  std::string stem(sectionName);
+  for (char& c : stem)
+    if (UnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
+  return stem;
+}
+
+}  // namespace
+
+std::string SectionFileName(std::string_view sectionName) { return SafeStem(sectionName) + ".dat"; }
+
+TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noexcept {
+  const long double dx = static_cast<long double>(to.X) - from.X;
+  const long double dy = static_cast<long double>(to.Y) - from.Y;
+  const long double dz = static_cast<long double>(to.Z) - from.Z;
+  const long double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+
+  long double a;
+  if (dy > 0)
+    a = std::atan(dx / dy);
+  else if (dy == 0)
+    a = dx >= 0 ? kPi / 2 : -kPi / 2;
+  else
+    a = dx >= 0 ? std::atan(dx / dy) + kPi : std::atan(dx / dy) - kPi;
+  long double bearing = a * kDegreesPerRadian;
+  if (bearing < 0) bearing += 360;
+
+  long double inclination = 0;
+  if (dz != 0) {
+    long double r = dz / length;
+    if (r > 1) r = 1;
+    if (r < -1) r = -1;
+    inclination = std::asin(r) * kDegreesPerRadian;
+  }
+  return {static_cast<double>(bearing), static_cast<double>(inclination), static_cast<double>(length)};
+}
+
+void ConvertPlotToProject(TProjectFile& project) { ConvertPlotToProject(PlotModel(), project); }
+
+void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
+  project.Clear();
+  const TPlotArray& points = *plot.PlotPoints;
+  const TPlotSurveyArray& surveys = *plot.PlotSurveys;
+  const TSectionArray& sections = *plot.Sections;
+  std::vector<std::string> fileNames;
+  fileNames.reserve(static_cast<std::size_t>(sections.Count()));
+
+  // The point visited last; -1 before the first.
+  std::int32_t previous = -1;
+  for (std::int32_t s = 0; s < sections.Count(); ++s) {
+    const TPlotSection& section = sections.At(s);
+    TCaveFile& file = project.Files.AddCaveFile();
+    fileNames.push_back(UniqueFileName(SafeStem(section.Name.View()), fileNames));
+    file.Header.FileName = fileNames.back();
+    file.Header.Datum = plot.Datum.Str();
+    file.Header.Comment = section.Name.View();
+
+    std::int32_t firstSurvey = 0, lastSurvey = -1;
+    plot.GetSectionSurveys(s, firstSurvey, lastSurvey);
+    for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p) {
+      const TPlotSurvey& plotSurvey = surveys.At(p);
+      TSurvey& survey = file.Surveys.AddSurvey();
+      survey.Header.CaveName = "??";
+      survey.Header.SurveyName = plotSurvey.Name.View();
+      survey.Header.SurveyDate = EncodeDate(plotSurvey.Date.Year, plotSurvey.Date.Month, plotSurvey.Date.Day);
+      survey.Header.Comment = plotSurvey.Comment.View();
+
+      std::int32_t firstPoint = 0, lastPoint = -1;
+      plot.GetSurveyPoints(p, firstPoint, lastPoint);
+      for (std::int32_t k = firstPoint; k <= lastPoint; ++k) {
+        const TPlotPoint& point = points.At(k);
+        // A draw visited first starts where the plot drew it from: the point before it, if any.
+        const std::int32_t from = previous >= 0 ? previous : k - 1;
+        if (point.Kind == 'D' && from >= 0) {
+          const TPlotPoint& start = points.At(from);
+          TShot shot{};
+          shot.FromStation = start.Station.View();
+          shot.ToStation = point.Station.View();
+          const TShotGeometry g = ShotFromPositions(start.Position, point.Position);
+          shot.Length = g.Length;
+          shot.Bearing = g.Bearing;
+          shot.Inclination = g.Inclination;
+          shot.Left = point.Left;
+          shot.Right = point.Right;
+          shot.Up = point.Up;
+          shot.Down = point.Down;
+          survey.Shots.AddShot(shot);
+        }
+        previous = k;
+      }
+    }
+  }
+}
+
+}  // namespace brenlock

@@ -1,0 +1,185 @@
+#pragma once
+// Helpers of the plot tests: plot text written to temporary files, loaded into a model of the
+// test's own, in CR LF and in LF-only form, and a full dump of a model for comparing the two.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plot/PlotReader.h"
+
+namespace brenlock::test {
+
+inline std::filesystem::path TempDir() {
+  static const std::filesystem::path dir = [] {
+    const auto d = std::filesystem::temp_directory_path() /
+                   ("brenlock_plot_test_" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+inline std::string WriteTemp(const std::string& name, const std::string& bytes) {
+  const auto path = TempDir() / name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+/// Every "\n" of `text` as CR LF (a CR already before it is kept single).
+inline std::string ToCrLf(const std::string& text) {
+  std::string r;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) r += '\r';
+    r += text[i];
+  }
+  return r;
+}
+
+/// Every CR LF of `text` as a bare LF.
+inline std::string ToLf(const std::string& text) {
+  std::string r;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) r += text[i];
+  return r;
+}
+
+inline void DumpVector(std::ostream& o, const T3DVector& v) {
+  o << '(' << v.X << ',' << v.Y << ',' << v.Z << ')';
+}
+
+/// Every value of the model as text, one item a line.
+inline std::string DumpModel(const TPlotModel& m) {
+  std::ostringstream o;
+  o.precision(17);
+  for (std::int32_t i = 0; i < m.PlotPoints->Count(); ++i) {
+    const TPlotPoint& p = m.PlotPoints->At(i);
+    o << "point " << i << ' ' << p.Kind << " [" << p.Station.View() << "] ";
+    DumpVector(o, p.Position);
+    o << " I=" << p.IValue << " U=" << p.Up << " D=" << p.Down << " R=" << p.Right << " L=" << p.Left
+      << " DI=" << p.DrawIndex << " F=[" << p.Flags.View() << "] X=" << p.Excluded << " C=["
+      << p.Comment.View() << "]\n";
+  }
+  for (std::int32_t i = 0; i < m.PlotSurveys->Count(); ++i) {
+    const TPlotSurvey& s = m.PlotSurveys->At(i);
+    o << "survey " << i << " [" << s.Name.View() << "] " << s.Date.Packed() << " [" << s.Comment.View()
+      << "] " << int(s.Kind) << ' ' << s.FirstPoint << ' ' << s.FirstStroke << ' ';
+    DumpVector(o, s.Min);
+    DumpVector(o, s.Max);
+    o << '\n';
+  }
+  for (std::int32_t i = 0; i < m.Sections->Count(); ++i) {
+    o << "section " << i << " [" << m.Sections->At(i).Name.View() << "] " << m.Sections->At(i).FirstSurvey
+      << '\n';
+    const TFixedStations* f = m.Sections->FixedStations->Get(i);
+    for (std::int32_t j = 0; j < f->Count(); ++j) {
+      o << "  fixed [" << f->At(j).Name.View() << "] ";
+      DumpVector(o, f->At(j).Position);
+      o << '\n';
+    }
+  }
+  o << "fixedlists " << m.Sections->FixedStations->Count() << "\nstrokes";
+  for (std::int32_t i = 0; i < m.StrokeStarts->Count(); ++i) o << ' ' << m.StrokeStarts->Get(i);
+  const TSurveyGraph& g = *m.StationGraph;
+  o << '\n';
+  for (std::int32_t i = 0; i < g.StationCount(); ++i) {
+    o << "station " << i << " [" << g.Stations->Keys().View(i) << "] ";
+    DumpVector(o, g.Positions->Get(i));
+    o << " pred=" << g.Predecessor->Get(i) << " mark=" << g.Marks->Get(i) << " nb=";
+    for (std::int32_t j = 0; j < g.Neighbors->Get(i)->Count(); ++j) o << g.Neighbors->Get(i)->Get(j) << ',';
+    o << " inc=";
+    for (std::int32_t j = 0; j < g.IncidentEdges->Get(i)->Count(); ++j)
+      o << g.IncidentEdges->Get(i)->Get(j) << ',';
+    o << '\n';
+  }
+  auto dumpEdges = [&o](const TEdgeArray& e) {
+    for (std::int32_t i = 0; i < e.Count(); ++i)
+      o << ' ' << e.FromStations->Get(i) << '>' << e.ToStations->Get(i) << ':' << e.EdgeTags->Get(i);
+  };
+  o << "edges";
+  dumpEdges(*g.Edges);
+  o << "\nbounds ";
+  DumpVector(o, g.MinBound);
+  DumpVector(o, g.MaxBound);
+  o << '\n';
+  for (std::int32_t i = 0; i < m.Loops->Count(); ++i) {
+    const TEdgeArray& l = *m.Loops->Get(i);
+    o << "loop " << i << " ref=" << l.ReferenceStation << " stat=" << l.HasStatistic << ',' << l.Statistic;
+    dumpEdges(l);
+    o << '\n';
+  }
+  o << "datum [" << m.Datum.View() << "] zone " << m.Zone << ' ' << m.HasZone << " min ";
+  DumpVector(o, m.PlotMin);
+  o << " max ";
+  DumpVector(o, m.PlotMax);
+  o << " ceiling " << m.Ceiling << " floor " << m.Floor << " dates " << m.EarliestDate.Packed() << ' '
+    << m.LatestDate.Packed() << " extent " << m.VerticalExtent << " first ";
+  DumpVector(o, m.FirstPosition);
+  o << " center ";
+  DumpVector(o, m.Center);
+  o << " loaded " << m.PlotLoaded << '\n';
+  return o.str();
+}
+
+/// The outcome of one load: the model, the progress calls, the warning, and the failure if any.
+struct TLoad {
+  std::unique_ptr<TPlotModel> Model = std::make_unique<TPlotModel>();
+  std::vector<std::pair<std::int32_t, std::int32_t>> Progress;
+  std::int32_t MessageCalls = 0;
+  std::int32_t BusyBegins = 0;
+  std::int32_t BusyEnds = 0;
+  std::vector<std::string> Warnings;
+  std::optional<std::string> Error;
+  std::int32_t ErrorLine = 0;
+
+  const TPlotModel& operator*() const { return *Model; }
+  const TPlotModel* operator->() const { return Model.get(); }
+  const TPlotPoint& Point(std::int32_t i) const { return Model->PlotPoints->At(i); }
+  const TPlotSurvey& Survey(std::int32_t i) const { return Model->PlotSurveys->At(i); }
+};
+
+/// Loads the file at `path` into a fresh model, catching a failure.
+inline TLoad LoadFile(const std::string& path, bool withProgress = true) {
+  TLoad r;
+  TPlotReaderHooks hooks;
+  hooks.ProcessMessages = [&r] { ++r.MessageCalls; };
+  hooks.BusyBegin = [&r] { ++r.BusyBegins; };
+  hooks.BusyEnd = [&r] { ++r.BusyEnds; };
+  hooks.Warning = [&r](const std::string& m) { r.Warnings.push_back(m); };
+  TPlotReader reader(*r.Model, hooks);
+  TPlotProgressEvent progress;
+  if (withProgress) progress = [&r](std::int32_t s, std::int32_t p) { r.Progress.emplace_back(s, p); };
+  try {
+    reader.LoadPlotFile(path, progress);
+  } catch (const std::exception& e) {
+    r.Error = e.what();
+    r.ErrorLine = PlotErrorLine(e);
+  }
+  return r;
+}
+
+/// Loads `text` ("\n" line ends) as a CR LF file and as an LF-only file, checks that both give
+/// the same model, the same progress and the same failure, and returns the CR LF load.
+inline TLoad Load(const std::string& text) {
+  static int serial = 0;
+  ++serial;
+  TLoad crlf = LoadFile(WriteTemp("crlf" + std::to_string(serial) + ".plt", ToCrLf(text)));
+  TLoad lf = LoadFile(WriteTemp("lf" + std::to_string(serial) + ".plt", ToLf(ToCrLf(text))));
+  EXPECT_EQ(DumpModel(*crlf), DumpModel(*lf)) << "CR LF and LF-only forms differ for:\n" << text;
+  EXPECT_EQ(crlf.Progress, lf.Progress);
+  EXPECT_EQ(crlf.Error, lf.Error);
+  EXPECT_EQ(crlf.ErrorLine, lf.ErrorLine);
+  return crlf;
+}
+
+}  // namespace brenlock::test

@@ -1,0 +1,255 @@
+#include "survey/PlotConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "containers/Errors.h"
+#include "plot/PlotArray.h"
+
+using namespace brenlock;
+
+namespace {
+
+// Fills a plot model the way the reader would.
+class TPlotBuilder {
+ public:
+  TPlotBuilder& Section(const char* name) {
+    TPlotSection s{};
+    s.Name = name;
+    s.FirstSurvey = Plot.PlotSurveys->Count();
+    Plot.Sections->AddSection(s);
+    return *this;
+  }
+  TPlotBuilder& Survey(const char* name, TPlotDate date = MakePlotDate(1, 1, 2000), const char* comment = "",
+                       std::uint8_t kind = 0) {
+    TPlotSurvey s{};
+    s.Name = name;
+    s.Date = date;
+    s.Comment = comment;
+    s.Kind = kind;
+    s.FirstPoint = Plot.PlotPoints->Count();
+    Plot.PlotSurveys->Add(s);
+    return *this;
+  }
+  TPlotBuilder& Point(char kind, const char* station, double x, double y, double z, float left = 0, float right = 0,
+                      float up = 0, float down = 0) {
+    TPlotPoint p{};
+    p.SetDefaults();
+    p.Kind = kind;
+    p.Station = station;
+    p.Position = {x, y, z};
+    p.Left = left;
+    p.Right = right;
+    p.Up = up;
+    p.Down = down;
+    Plot.PlotPoints->Add(p);
+    return *this;
+  }
+
+  TPlotModel Plot;
+};
+
+std::vector<std::string> ShotNames(const TSurvey& survey) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < survey.Shots.Count(); ++i) {
+    const TShot& s = survey.Shots.At(i);
+    names.push_back(s.FromStation.Str() + "-" + s.ToStation.Str());
+  }
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(ShotFromPositions, BearingInclinationAndLength) {
+  struct Case {
+    T3DVector to;
+    double length, bearing, inclination;
+  };
+  const double up = std::asin(12.0 / 13.0) * 57.29577951308232;
+  // clang-format off
+  const Case cases[] = {
+      {{0, 10, 0},   10, 0,   0},    // north
+      {{10, 0, 0},   10, 90,  0},    // east
+      {{0, -10, 0},  10, 180, 0},    // south
+      {{-10, 0, 0},  10, 270, 0},    // west
+      {{-10, 10, 0}, std::sqrt(200.0), 315, 0},
+      {{10, -10, 0}, std::sqrt(200.0), 135, 0},
+      {{-10, -10, 0}, std::sqrt(200.0), 225, 0},
+      {{0, 0, 5},    5,  90,  90},   // vertical: 0 counts as positive east
+      {{0, 0, -5},   5,  90,  -90},
+      {{0, 0, 0},    0,  90,  0},    // no length at all
+      {{3, 4, 12},   13, std::atan(0.75) * 57.29577951308232, up},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const TShotGeometry g = ShotFromPositions({0, 0, 0}, c.to);
+    EXPECT_NEAR(g.Length, c.length, 1e-12) << c.to.X << "," << c.to.Y << "," << c.to.Z;
+    EXPECT_NEAR(g.Bearing, c.bearing, 1e-12) << c.to.X << "," << c.to.Y << "," << c.to.Z;
+    EXPECT_NEAR(g.Inclination, c.inclination, 1e-12) << c.to.X << "," << c.to.Y << "," << c.to.Z;
+  }
+  EXPECT_NEAR(up, 67.38, 0.005);
+  // Positions far from the origin still give the difference's geometry.
+  const TShotGeometry g = ShotFromPositions({1e6, 2e6, 100}, {1e6 + 3, 2e6 + 4, 112});
+  EXPECT_NEAR(g.Length, 13, 1e-9);
+  EXPECT_NEAR(g.Inclination, up, 1e-9);
+}
+
+TEST(PlotConversion, SectionsSurveysAndShots) {
+  TPlotBuilder b;
+  b.Plot.Datum = "North American 1927";
+  b.Plot.Zone = 13;
+  b.Section("MAIN")
+      .Survey("A1", MakePlotDate(7, 4, 1998), "first trip")
+      .Point('M', "A0", 0, 0, 0)
+      .Point('D', "A1", 0, 10, 0, 1.5f, 2.25f, 3, 0.5f)
+      .Point('D', "A2", 10, 10, 0)
+      .Point('D', "A3", 10, 10, 5)
+      .Survey("VALUES", MakePlotDate(1, 1, 1), "", 1)
+      .Point('L', "V1", 20, 10, 5)
+      .Point('V', "V2", 30, 10, 5)
+      .Section("SIDE")
+      .Survey("B1")  // starts with a draw: from the value point visited last
+      .Point('D', "B1", 30, 0, 5)
+      .Point('d', "b2", 40, 0, 5)
+      .Point('D', "B3", 40, 0, 0)
+      .Section("EMPTY");
+
+  TProjectFile project;
+  project.Header.Datum = "kept";
+  project.Files.AddCaveFile().Header.FileName = "old.dat";
+  ConvertPlotToProject(b.Plot, project);
+
+  EXPECT_EQ(project.Header.Datum, "kept");
+  ASSERT_EQ(project.Files.Count(), 3);
+  const TCaveFile& main = project.Files.GetCaveFile(0);
+  EXPECT_EQ(main.Header.FileName.View(), "MAIN.dat");
+  EXPECT_EQ(main.Header.Comment.View(), "MAIN");
+  EXPECT_EQ(main.Header.Datum, "North American 1927");
+  EXPECT_EQ(main.Header.UtmZone, 0);
+  EXPECT_FALSE(main.Header.HasFolder);
+  EXPECT_EQ(main.Header.FileAngle, 0);
+  EXPECT_EQ(main.Links.Count(), 0);
+  ASSERT_EQ(main.Surveys.Count(), 2);
+
+  const TSurvey& a1 = main.Surveys.GetSurvey(0);
+  EXPECT_EQ(a1.Header.CaveName.View(), "??");
+  EXPECT_EQ(a1.Header.SurveyName.View(), "A1");
+  EXPECT_EQ(a1.Header.Comment.View(), "first trip");
+  EXPECT_EQ(a1.Header.SurveyDate, 35892);  // 7 April 1998
+  EXPECT_EQ(ShotNames(a1), (Names{"A0-A1", "A1-A2", "A2-A3"}));
+  const TShot& first = a1.Shots.At(0);
+  EXPECT_EQ(first.Length, 10);
+  EXPECT_EQ(first.Bearing, 0);
+  EXPECT_EQ(first.Inclination, 0);
+  EXPECT_EQ(first.Left, 1.5);
+  EXPECT_EQ(first.Right, 2.25);
+  EXPECT_EQ(first.Up, 3);
+  EXPECT_EQ(first.Down, 0.5);
+  EXPECT_TRUE(first.Comment.Empty() && first.FlagText.Empty());
+  EXPECT_EQ(first.Flags, 0);
+  EXPECT_EQ(a1.Shots.At(1).Bearing, 90);
+  EXPECT_EQ(a1.Shots.At(2).Inclination, 90);
+
+  const TSurvey& values = main.Surveys.GetSurvey(1);
+  EXPECT_EQ(values.Header.SurveyName.View(), "VALUES");
+  EXPECT_EQ(values.Header.CaveName.View(), "??");
+  EXPECT_EQ(values.Shots.Count(), 0);
+
+  const TCaveFile& side = project.Files.GetCaveFile(1);
+  EXPECT_EQ(side.Header.FileName.View(), "SIDE.dat");
+  ASSERT_EQ(side.Surveys.Count(), 1);
+  const TSurvey& b1 = side.Surveys.GetSurvey(0);
+  EXPECT_EQ(ShotNames(b1), (Names{"V2-B1", "b2-B3"}));
+  EXPECT_EQ(b1.Shots.At(0).Bearing, 180);
+  EXPECT_EQ(b1.Shots.At(1).Inclination, -90);
+
+  EXPECT_EQ(project.Files.GetCaveFile(2).Surveys.Count(), 0);
+}
+
+TEST(PlotConversion, DrawWithoutAnEarlierPointVisited) {
+  // The very first point of the file: nothing to draw from.
+  TPlotBuilder first;
+  first.Section("S").Survey("A").Point('D', "A1", 0, 0, 0).Point('D', "A2", 0, 5, 0);
+  TProjectFile project;
+  ConvertPlotToProject(first.Plot, project);
+  EXPECT_EQ(ShotNames(project.Files.GetCaveFile(0).Surveys.GetSurvey(0)), (Names{"A1-A2"}));
+
+  // A survey before the first section is not visited; the first draw visited starts at the point
+  // before it, from which the plot drew its line.
+  TPlotBuilder skipped;
+  skipped.Survey("LOOSE").Point('M', "X0", 0, 0, 0);
+  skipped.Section("S").Survey("B").Point('D', "B1", 0, 7, 0);
+  skipped.Plot.Sections->At(0).FirstSurvey = 1;
+  ConvertPlotToProject(skipped.Plot, project);
+  ASSERT_EQ(project.Files.Count(), 1);
+  const TSurvey& b = project.Files.GetCaveFile(0).Surveys.GetSurvey(0);
+  EXPECT_EQ(ShotNames(b), (Names{"X0-B1"}));
+  EXPECT_EQ(b.Shots.At(0).Length, 7);
+}
+
+TEST(PlotConversion, DateOutsideTheCalendarStopsPartWay) {
+  TPlotBuilder b;
+  b.Section("ONE").Survey("GOOD").Point('M', "A", 0, 0, 0).Point('D', "B", 1, 0, 0);
+  b.Section("TWO").Survey("FINE").Survey("BAD", MakePlotDate(1, 1, 10000)).Point('M', "C", 0, 0, 0);
+  b.Section("THREE").Survey("NEVER");
+  TProjectFile project;
+  try {
+    ConvertPlotToProject(b.Plot, project);
+    FAIL() << "no error";
+  } catch (const EError& e) {
+    EXPECT_STREQ(e.what(), "Invalid argument to date encode");
+  }
+  ASSERT_EQ(project.Files.Count(), 2);
+  EXPECT_EQ(project.Files.GetCaveFile(0).Surveys.GetSurvey(0).Shots.Count(), 1);
+  // The failing survey was added before its date was read, and got no shots.
+  const TCaveFile& two = project.Files.GetCaveFile(1);
+  ASSERT_EQ(two.Surveys.Count(), 2);
+  EXPECT_EQ(two.Surveys.GetSurvey(0).Header.SurveyName.View(), "FINE");
+  EXPECT_EQ(two.Surveys.GetSurvey(1).Shots.Count(), 0);
+}
+
+TEST(PlotConversion, NoSectionsGiveNoFiles) {
+  TPlotBuilder b;
+  TProjectFile project;
+  project.Files.AddCaveFile();
+  ConvertPlotToProject(b.Plot, project);
+  EXPECT_EQ(project.Files.Count(), 0);
+}
+
+TEST(PlotConversion, SectionNamesMadeSafeAndUniqueAsFileNames) {
+  struct Case {
+    std::vector<const char*> sections;
+    Names files;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"PLAIN", "OTHER"},               {"PLAIN.dat", "OTHER.dat"}},
+      {{"../up", "a\\b:c", "x*?\"<>|y"}, {".._up.dat", "a_b_c.dat", "x______y.dat"}},
+      {{"tab\there", "nl\nx\x7F"},       {"tab_here.dat", "nl_x_.dat"}},
+      {{"Cave", "CAVE", "cave"},         {"Cave.dat", "CAVE_2.dat", "cave_3.dat"}},
+      {{"A/B", "A_B", "A_2", "A"},       {"A_B.dat", "A_B_2.dat", "A_2.dat", "A.dat"}},
+      {{"A", "A", "A_2"},                {"A.dat", "A_2.dat", "A_2_2.dat"}},
+      {{"ABCDEFGHIJKLMNOPQRST", "abcdefghijklmnopqrst"},
+       {"ABCDEFGHIJKLMNOPQRST.dat", "abcdefghijklmnopqrst_2.dat"}},
+      {{"\xC4rger", "\xE4rger"},         {"\xC4rger.dat", "\xE4rger.dat"}},  // only ASCII letters fold
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    TPlotBuilder b;
+    for (const char* name : c.sections) b.Section(name);
+    TProjectFile project;
+    ConvertPlotToProject(b.Plot, project);
+    Names files;
+    for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
+      files.push_back(project.Files.GetCaveFile(i).Header.FileName.Str());
+      // The comment keeps the name as read.
+      EXPECT_EQ(project.Files.GetCaveFile(i).Header.Comment.View(), c.sections[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(files, c.files) << c.sections[0];
+  }
+}

@@ -1,0 +1,71 @@
+#include "writers/OutputSink.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "containers/Errors.h"
+
+namespace brenlock {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+}
+
+TFileSink::TFileSink(std::string path) : FilePath(std::move(path)) {
+  File = std::fopen(FilePath.c_str(), "wb");
+  if (File == nullptr) Fail("Cannot create file", errno);
+  // Our own buffer collects the lines; stdio's would only copy them once more.
+  std::setvbuf(File, nullptr, _IONBF, 0);
+  Buffer.reserve(kBufferSize);
+}
+
+TFileSink::~TFileSink() {
+  if (File != nullptr) {
+    if (!Buffer.empty()) std::fwrite(Buffer.data(), 1, Buffer.size(), File);
+    std::fclose(File);
+  }
+}
+
+void TFileSink::Fail(const char* what, int error) {
+  std::string message = std::string(what) + " \"" + FilePath + "\"";
+  if (error != 0) message += std::string(": ") + std::strerror(error);
+  throw EInOutError(message);
+}
+
+void TFileSink::Write(std::string_view bytes) {
+  if (File == nullptr) Fail("Cannot write file", EBADF);
+  if (Buffer.size() + bytes.size() > kBufferSize) {
+    Flush();
+    if (bytes.size() >= kBufferSize) {
+      errno = 0;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size()) Fail("Cannot write file", errno);
+      return;
+    }
+  }
+  Buffer.append(bytes);
+}
+
+void TFileSink::Flush() {
+  if (Buffer.empty()) return;
+  errno = 0;
+  const bool written = std::fwrite(Buffer.data(), 1, Buffer.size(), File) == Buffer.size();
+  Buffer.clear();
+  if (!written) Fail("Cannot write file", errno);
+}
+
+void TFileSink::Close() {
+  if (File == nullptr) return;
+  std::string pending;
+  pending.swap(Buffer);
+  errno = 0;
+  const bool written = pending.empty() || std::fwrite(pending.data(), 1, pending.size(), File) == pending.size();
+  const int writeError = errno;
+  std::FILE* f = File;
+  File = nullptr;
+  errno = 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!written) Fail("Cannot write file", writeError);
+  if (!closed) Fail("Cannot write file", errno);
+}
+
+}  // namespace brenlock

@@ -1,0 +1,162 @@
+#include "writers/ProjectWriter.h"
+
+#include <charconv>
+
+#include "writers/FileLibrary.h"
+#include "writers/NumberFormat.h"
+
+namespace brenlock {
+
+bool WriteDataFiles = false;
+double ProjectFeetPerMetre = 1.0 / 0.3048;
+
+namespace {
+
+void AppendInteger(std::string& out, long value) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+struct TLocaleSeparatorsBack {
+  ~TLocaleSeparatorsBack() { UseLocaleSeparators(true); }
+};
+
+struct TPlainSeparatorsBack {
+  ~TPlainSeparatorsBack() { UseLocaleSeparators(false); }
+};
+
+}  // namespace
+
+void WriteBaseLocation(TOutputSink& out, const TProjectFile& project) {
+  const TProjectHeader& h = project.Header;
+  std::string s = "@";
+  for (double v : {h.BaseEast, h.BaseNorth, h.BaseElevation}) {
+    AppendNumber(s, v, 1, 3);
+    s += ',';
+  }
+  AppendInteger(s, h.BaseZone);
+  s += ',';
+  AppendNumber(s, h.BaseAngle, 1, 3);
+  s += ';';
+  s += LineEnd;
+  s += '&';
+  s += h.Datum;
+  s += ';';
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteProjectOptions(TOutputSink& out, const TProjectFile& project) {
+  std::string s = "!";
+  s += project.Header.OptionO ? 'O' : 'o';
+  s += project.Header.OptionT ? 'T' : 't';
+  s += ';';
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteFileComment(TOutputSink& out, const TCaveFile& file) {
+  std::string s(LineEnd);
+  s += '/';
+  const std::string_view comment = file.Header.Comment.View();
+  for (std::size_t i = 0; i < comment.size(); ++i) {
+    s += comment[i];
+    if (comment[i] == '\n' && i + 1 < comment.size()) s += '/';
+  }
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteFileZone(TOutputSink& out, const TCaveFile& file) {
+  if (file.Links.Count() == 0 || file.Header.UtmZone == 0) return;
+  std::string s = "$";
+  AppendInteger(s, file.Header.UtmZone);
+  s += ';';
+  s += LineEnd;
+  s += '&';
+  s += file.Header.Datum;
+  s += ';';
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteFileAngle(TOutputSink& out, const TCaveFile& file) {
+  if (!(file.Header.FileAngle > -1000)) return;
+  std::string s = "%";
+  AppendNumber(s, file.Header.FileAngle, 1, 2);
+  s += ';';
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteFileName(TOutputSink& out, const TCaveFile& file) {
+  std::string s = "#";
+  if (file.Header.HasFolder) s += file.Header.Folder;
+  s += file.Header.FileName.View();
+  out.Write(s);
+}
+
+void WriteLinkStations(TOutputSink& out, const TCaveFile& file) {
+  SetNumberFormat(1, 3);
+  std::string s;
+  for (std::int32_t i = 0; i < file.Links.Count(); ++i) {
+    const TLinkStation& link = file.Links.At(i);
+    s += ',';
+    s += LineEnd;
+    s += ' ';
+    s += link.Name.View();
+    if (link.HasLocation) {
+      const double divisor = link.InMeters ? ProjectFeetPerMetre : 1.0;
+      s += link.InMeters ? "[m," : "[f,";
+      AppendNumber(s, link.X / divisor, NumberWidth(), NumberDecimals());
+      s += ',';
+      AppendNumber(s, link.Y / divisor, NumberWidth(), NumberDecimals());
+      s += ',';
+      AppendNumber(s, link.Z / divisor, NumberWidth(), NumberDecimals());
+      s += ']';
+    }
+  }
+  s += ';';
+  s += LineEnd;
+  out.Write(s);
+}
+
+void WriteFileEntry(TOutputSink& out, const TCaveFile& file) {
+  WriteFileComment(out, file);
+  WriteFileZone(out, file);
+  WriteFileAngle(out, file);
+  WriteFileName(out, file);
+  WriteLinkStations(out, file);
+}
+
+void WriteProject(const std::string& path, const std::string& folder, TProjectFile& project,
+                  const TWriteProgress& progress) {
+  RotateBackups(path, ".makbk", 5);
+  TFileSink out(path);
+  {
+    TLocaleSeparatorsBack restore;
+    UseLocaleSeparators(false);
+    WriteBaseLocation(out, project);
+    WriteProjectOptions(out, project);
+    for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
+      TCaveFile& file = project.Files.GetCaveFile(i);
+      WriteFileEntry(out, file);
+      if (!WriteDataFiles) continue;
+      if (!folder.empty()) file.Header.Folder = folder;
+      const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
+      RotateBackups(dataPath, ".datbk", 5);
+      TPlainSeparatorsBack plainAgain;
+      UseLocaleSeparators(true);
+      WriteSurveyFile(dataPath, file, progress);
+    }
+  }
+  out.Write("\x1A");
+  out.Close();
+}
+
+void WriteProjectFile(const std::string& path, TProjectFile& project, const TWriteProgress& progress) {
+  WriteProject(path, std::string(), project, progress);
+}
+
+}  // namespace brenlock
