@@ -31,7 +31,8 @@ constexpr char16_t kSelectAll = 1, kBackspace = 8, kRedo = 25, kUndo = 26;
 std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
   const auto modifiers = event.modifiers();
   const int key = event.key();
-  if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+  if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A &&
+      key <= Qt::Key_Z)
     return static_cast<char16_t>(key - Qt::Key_A + 1);
   switch (key) {
     case Qt::Key_Backspace:
@@ -45,13 +46,16 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
       break;
   }
   const QString text = event.text();
-  if (!text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) return text.at(0).unicode();
+  if (!text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127)
+    return text.at(0).unicode();
   return std::nullopt;
 }
 
 }  // namespace
 
-TUndoRecord TEditUndoer::Current() const { return {Edit.text(), Edit.SelStart(), Edit.SelLength()}; }
+TUndoRecord TEditUndoer::Current() const {
+  return {Edit.text(), Edit.SelStart(), Edit.SelLength()};
+}
 
 void TEditUndoer::SaveUndoState() {
   UndoStack.push_back(Current());
@@ -82,7 +86,9 @@ void TEditUndoer::ReDo() {
   Restore(record);
 }
 
-TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent) { setAlignment(ToQt(FAlignment)); }
+TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(ToQt(FAlignment));
+}
 
 void TCustomEditEx::SetAlignment(TAlignment value) {
   if (value == FAlignment) return;
@@ -90,9 +96,13 @@ void TCustomEditEx::SetAlignment(TAlignment value) {
   setAlignment(ToQt(value));
 }
 
-std::int32_t TCustomEditEx::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+std::int32_t TCustomEditEx::SelStart() const {
+  return hasSelectedText() ? selectionStart() : cursorPosition();
+}
 
-std::int32_t TCustomEditEx::SelLength() const { return hasSelectedText() ? selectionLength() : 0; }
+std::int32_t TCustomEditEx::SelLength() const {
+  return hasSelectedText() ? selectionLength() : 0;
+}
 
 void TCustomEditEx::SetSelStart(std::int32_t value) {
   deselect();
@@ -118,7 +128,8 @@ void TCustomEditEx::ReDo() {
 }
 
 void TCustomEditEx::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && (SelStart() < text().size() || SelLength() > 0)) FUndoer.SaveUndoState();
+  if (event->key() == Qt::Key_Delete && (SelStart() < text().size() || SelLength() > 0))
+    FUndoer.SaveUndoState();
 
   if (const auto typed = TypedCharacter(*event)) {
     if (FShortCutMode == TShortcutMode::smStandard) {

@@ -138,7 +138,8 @@ class SpinButtonsTest : public QObject {
     edit.setReadOnly(readOnly);
     edit.SetSelStart(selStart);
     edit.SetSelLength(selLength);
-    const char ascii = key >= Qt::Key_A && key <= Qt::Key_Z && modifiers == Qt::NoModifier ? char('a' + key - Qt::Key_A) : 0;
+    const char ascii =
+        key >= Qt::Key_A && key <= Qt::Key_Z && modifiers == Qt::NoModifier ? char('a' + key - Qt::Key_A) : 0;
     if (ascii)
       QTest::keyClick(&edit, ascii);
     else
