@@ -45,10 +45,14 @@ void DrawGdiPie(QPainter& painter, int left, int top, int right, int bottom, int
   painter.drawPie(EllipseBox(left, top, right, bottom), start16, span16 == 0 ? 360 * 16 : span16);
 }
 
-int FillLength(int percent, int length) { return static_cast<int>(length * (percent * 0.01)); }
+int FillLength(int percent, int length) {
+  return static_cast<int>(length * (percent * 0.01));
+}
 
 // Round to nearest, halves to even, as the gauge's coordinates always were.
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 QString RangeMessage(std::int64_t low, std::int64_t high) {
   char text[80];
@@ -70,7 +74,9 @@ TGauge::TGauge(QWidget* parent) : QWidget(parent), FColor(palette().color(QPalet
   resize(100, 100);
 }
 
-void TGauge::Changed() { update(); }
+void TGauge::Changed() {
+  update();
+}
 
 void TGauge::SetKind(TGaugeKind value) {
   if (value == FKind) return;
@@ -197,8 +203,8 @@ QImage TGauge::RenderImage() const {
           const double a = pi * (percent / 50.0 + 0.5);
           const int cx = w / 2, cy = h / 2;
           painter.setBrush(FForeColor);
-          DrawGdiPie(painter, left, top, w, h, RoundEven(cx * (1 - std::cos(a))), RoundEven(cy * (1 - std::sin(a))),
-                     cx, 0);
+          DrawGdiPie(painter, left, top, w, h, RoundEven(cx * (1 - std::cos(a))),
+                     RoundEven(cy * (1 - std::sin(a))), cx, 0);
         }
         break;
       }
@@ -213,7 +219,8 @@ QImage TGauge::RenderImage() const {
         if (percent > 0) {
           const double a = pi * percent / 100.0;
           const int m = width() / 2;
-          painter.drawLine(m, bottom - 1, RoundEven(m * (1 - std::cos(a))), RoundEven((bottom - 1) * (1 - std::sin(a))));
+          painter.drawLine(m, bottom - 1, RoundEven(m * (1 - std::cos(a))),
+                           RoundEven((bottom - 1) * (1 - std::sin(a))));
         }
         break;
       }

@@ -67,7 +67,9 @@ class TGauge : public QWidget {
   /// Clamps `value` to MinValue .. MaxValue; repaints only when PercentDone changes.
   void SetProgress(std::int32_t value);
   /// Adds `value` to Progress.
-  void AddProgress(std::int32_t value) { SetProgress(static_cast<std::int32_t>(std::int64_t{FCurValue} + value)); }
+  void AddProgress(std::int32_t value) {
+    SetProgress(static_cast<std::int32_t>(std::int64_t{FCurValue} + value));
+  }
   /// 0 .. 100; 0 when MinValue equals MaxValue.
   int PercentDone() const noexcept;
 

@@ -20,7 +20,9 @@ class TCountingGauge : public TGauge {
   }
 };
 
-QRgb Rgb(const QColor& color) { return color.rgb(); }
+QRgb Rgb(const QColor& color) {
+  return color.rgb();
+}
 
 int CountColor(const QImage& image, QRgb color, QRect area) {
   int count = 0;

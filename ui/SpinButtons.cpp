@@ -1,0 +1,205 @@
+#include "ui/SpinButtons.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <memory>
+#include <optional>
+
+namespace brenlock {
+
+namespace {
+
+Qt::Alignment ToQt(TAlignment alignment) {
+  switch (alignment) {
+    case TAlignment::taRightJustify:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case TAlignment::taCenter:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+constexpr char16_t kSelectAll = 1, kBackspace = 8, kRedo = 25, kUndo = 26;
+
+// The character a key press types into the field, the way the field's keyboard rules count it:
+// Ctrl with a letter gives the control characters 1 to 26, Backspace 8, Enter 13, Escape 27.
+// Keys that type nothing (arrows, Delete, function keys) give none.
+std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
+  const auto modifiers = event.modifiers();
+  const int key = event.key();
+  if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A &&
+      key <= Qt::Key_Z)
+    return static_cast<char16_t>(key - Qt::Key_A + 1);
+  switch (key) {
+    case Qt::Key_Backspace:
+      return kBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return u'\r';
+    case Qt::Key_Escape:
+      return u'\x1b';
+    default:
+      break;
+  }
+  const QString text = event.text();
+  if (!text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127)
+    return text.at(0).unicode();
+  return std::nullopt;
+}
+
+}  // namespace
+
+TUndoRecord TEditUndoer::Current() const {
+  return {Edit.text(), Edit.SelStart(), Edit.SelLength()};
+}
+
+void TEditUndoer::SaveUndoState() {
+  UndoStack.push_back(Current());
+  RedoStack.clear();
+}
+
+void TEditUndoer::Restore(const TUndoRecord& record) {
+  Edit.setText(record.Text);
+  if (Edit.isEnabled() && Edit.isVisible()) Edit.setFocus();
+  Edit.update();
+  Edit.SetSelStart(record.SelStart);
+  Edit.SetSelLength(record.SelLength);
+}
+
+void TEditUndoer::Undo() {
+  if (UndoStack.empty()) return;
+  RedoStack.push_back(Current());
+  const TUndoRecord record = std::move(UndoStack.back());
+  UndoStack.pop_back();
+  Restore(record);
+}
+
+void TEditUndoer::ReDo() {
+  if (RedoStack.empty()) return;
+  UndoStack.push_back(Current());
+  const TUndoRecord record = std::move(RedoStack.back());
+  RedoStack.pop_back();
+  Restore(record);
+}
+
+TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(ToQt(FAlignment));
+}
+
+void TCustomEditEx::SetAlignment(TAlignment value) {
+  if (value == FAlignment) return;
+  FAlignment = value;
+  setAlignment(ToQt(value));
+}
+
+std::int32_t TCustomEditEx::SelStart() const {
+  return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+std::int32_t TCustomEditEx::SelLength() const {
+  return hasSelectedText() ? selectionLength() : 0;
+}
+
+void TCustomEditEx::SetSelStart(std::int32_t value) {
+  deselect();
+  setCursorPosition(value);
+}
+
+void TCustomEditEx::SetSelLength(std::int32_t value) {
+  const int start = SelStart();
+  if (value > 0)
+    setSelection(start, value);
+  else
+    SetSelStart(start);
+}
+
+void TCustomEditEx::Undo() {
+  FUndoer.Undo();
+  emit OnUndo();
+}
+
+void TCustomEditEx::ReDo() {
+  FUndoer.ReDo();
+  emit OnReDo();
+}
+
+void TCustomEditEx::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && (SelStart() < text().size() || SelLength() > 0))
+    FUndoer.SaveUndoState();
+
+  if (const auto typed = TypedCharacter(*event)) {
+    if (FShortCutMode == TShortcutMode::smStandard) {
+      switch (*typed) {
+        case kSelectAll:
+          selectAll();
+          event->accept();
+          return;
+        case kRedo:
+          ReDo();
+          event->accept();
+          return;
+        case kUndo:
+          Undo();
+          event->accept();
+          return;
+        case kBackspace:
+          if (SelStart() == 0 && SelLength() == 0) {
+            event->accept();
+            return;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    FUndoer.SaveUndoState();
+  }
+  // The line edit's own undo history is never used: its undo and redo keys do nothing here.
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TCustomEditEx::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  emit OnKillFocus();
+}
+
+void TCustomEditEx::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // Point the menu's undo and redo at the field's own stacks, and let the commands that change the
+  // text save a state first, as typing does.
+  const auto rewire = [&](const char* name, auto&& action) {
+    if (QAction* item = menu->findChild<QAction*>(QLatin1String(name))) {
+      QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+      connect(item, &QAction::triggered, this, action);
+      return item;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  if (QAction* undo = rewire("edit-undo", [this] { Undo(); }))
+    undo->setEnabled(!isReadOnly() && FUndoer.UndoCount() > 0);
+  if (QAction* redo = rewire("edit-redo", [this] { ReDo(); }))
+    redo->setEnabled(!isReadOnly() && FUndoer.RedoCount() > 0);
+  rewire("edit-cut", [this] {
+    FUndoer.SaveUndoState();
+    cut();
+  });
+  rewire("edit-paste", [this] {
+    FUndoer.SaveUndoState();
+    paste();
+  });
+  rewire("edit-delete", [this] {
+    FUndoer.SaveUndoState();
+    del();
+  });
+  menu->exec(event->globalPos());
+}
+
+}  // namespace brenlock
