@@ -4,6 +4,8 @@
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
 #include "ui/Gauges.h"
+#include "ui/Reopen.h"
+#include "ui/SpinButtons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +45,6 @@ namespace {
 
 constexpr int GridColumns = 10;
 constexpr int GridMinRowCount = 25;  // rows of the grid, its header row included
-const char* const ProgramTitle = "Brenlock";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -148,6 +149,13 @@ QLineEdit* TForm1::CreateField(QWidget* parent, bool rightAligned) {
   return field;
 }
 
+TEditEx* TForm1::CreateSurveyField(QWidget* parent) {
+  auto* field = new TEditEx(parent);
+  field->setReadOnly(true);
+  field->SetAlignment(TAlignment::taLeftJustify);
+  return field;
+}
+
 QWidget* TForm1::CreateLeftPane() {
   auto* pane = new QWidget(this);
   auto* layout = new QVBoxLayout(pane);
@@ -211,9 +219,9 @@ QWidget* TForm1::CreateRightPane() {
 
   auto* fileBox = new QGroupBox(QStringLiteral("Survey File"), SurveysSheet);
   auto* fileForm = new QFormLayout(fileBox);
-  SurFileDis = CreateField(fileBox);
-  SurDatumDis = CreateField(fileBox);
-  SurZoneDis = CreateField(fileBox);
+  SurFileDis = CreateSurveyField(fileBox);
+  SurDatumDis = CreateSurveyField(fileBox);
+  SurZoneDis = CreateSurveyField(fileBox);
   fileForm->addRow(QStringLiteral(" Survey Filename:"), SurFileDis);
   fileForm->addRow(QStringLiteral(" Datum:"), SurDatumDis);
   fileForm->addRow(QStringLiteral(" Zone:"), SurZoneDis);
@@ -221,9 +229,9 @@ QWidget* TForm1::CreateRightPane() {
 
   auto* surveyBox = new QGroupBox(QStringLiteral("Survey"), SurveysSheet);
   auto* surveyForm = new QFormLayout(surveyBox);
-  SurNameDis = CreateField(surveyBox);
-  SurDateDis = CreateField(surveyBox);
-  SurCommentDis = CreateField(surveyBox);
+  SurNameDis = CreateSurveyField(surveyBox);
+  SurDateDis = CreateSurveyField(surveyBox);
+  SurCommentDis = CreateSurveyField(surveyBox);
   surveyForm->addRow(QStringLiteral(" Name:"), SurNameDis);
   surveyForm->addRow(QStringLiteral(" Date:"), SurDateDis);
   surveyForm->addRow(QStringLiteral(" Comment:"), SurCommentDis);
@@ -251,14 +259,23 @@ QWidget* TForm1::CreateRightPane() {
 
 void TForm1::FormCreate() {
   PageControl1->setCurrentWidget(SurveysSheet);
-  // TODO(recent files): bind the recent-files menu to ReopenMnu and load HistoryIniPath.
+  // The recent-files list is the suite's, shared with the other programs of the suite.
+  ReopenMenu1 = new TReopenMenu(this);
+  ReopenMenu1->SetINIFile(Q(HistoryIniPath));
+  ReopenMenu1->SetINISection(QStringLiteral("History"));
+  ReopenMenu1->SetMenuItem(ReopenMnu);
+  connect(ReopenMenu1, &TReopenMenu::OnMenuClick, this, [this](TReopenMenu*, const QString& path) {
+    // Load once the menu has closed: the load renumbers the very items of this menu.
+    QTimer::singleShot(0, this, [this, path] { ReopenMenu1MenuClick(path); });
+  });
+  ReopenMenu1->LoadHistory();
   ShotGrid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"),
                                        QStringLiteral("Tape"), QStringLiteral("Comp."), QStringLiteral("Inc."),
                                        QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
                                        QStringLiteral("Down")});
 }
 
-void TForm1::FormDestroy() {}
+void TForm1::FormDestroy() { ReopenMenu1->SaveHistory(); }
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
@@ -484,7 +501,7 @@ void TForm1::SelectTreeNode(int position) {
   }
 }
 
-void TForm1::AddRecentFile(const std::string& path) { (void)path; }
+void TForm1::AddRecentFile(const std::string& path) { ReopenMenu1->AddFile(Q(path)); }
 
 void TForm1::ShowSurveyView(const TSurveyView& view) {
   ClearGrid(*ShotGrid, false);

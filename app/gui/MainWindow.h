@@ -28,7 +28,9 @@ class QTreeWidgetItem;
 namespace brenlock {
 
 class TAboutBox;
+class TEditEx;
 class TGauge;
+class TReopenMenu;
 
 /// Data of a survey tree node: the section (survey file) index, the survey index within the
 /// section (-1 on a section node), and the image index of its icon.
@@ -101,12 +103,12 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget* SurveysSheet = nullptr;
-  QLineEdit* SurFileDis = nullptr;
-  QLineEdit* SurDatumDis = nullptr;
-  QLineEdit* SurZoneDis = nullptr;
-  QLineEdit* SurNameDis = nullptr;
-  QLineEdit* SurDateDis = nullptr;
-  QLineEdit* SurCommentDis = nullptr;
+  TEditEx* SurFileDis = nullptr;
+  TEditEx* SurDatumDis = nullptr;
+  TEditEx* SurZoneDis = nullptr;
+  TEditEx* SurNameDis = nullptr;
+  TEditEx* SurDateDis = nullptr;
+  TEditEx* SurCommentDis = nullptr;
   QTableWidget* ShotGrid = nullptr;
 
   QMenu* File1 = nullptr;
@@ -118,6 +120,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QAction* Contents1 = nullptr;
   QAction* SearchforHelpOn1 = nullptr;
   QAction* AboutMnu = nullptr;
+  TReopenMenu* ReopenMenu1 = nullptr;
 
  public slots:
   void Open1Click();
@@ -147,6 +150,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QWidget* CreateLeftPane();
   QWidget* CreateRightPane();
   QLineEdit* CreateField(QWidget* parent, bool rightAligned = false);
+  TEditEx* CreateSurveyField(QWidget* parent);
   void SetCommandsEnabled(bool enabled);
   /// Runs a command; a failure ends it and its message is shown once the busy state has ended.
   /// Returns whether it ended without failure.

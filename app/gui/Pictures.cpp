@@ -34,8 +34,9 @@ class TPaintedIconEngine : public QIconEngine {
     return pixmap;
   }
 
+  // `size` is already in device pixels.
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    QPixmap result = pixmap(size * scale, mode, state);
+    QPixmap result = pixmap(size, mode, state);
     result.setDevicePixelRatio(scale);
     return result;
   }

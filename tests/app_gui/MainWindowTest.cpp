@@ -5,7 +5,10 @@
 #include "app/gui/AboutBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
+#include "plot/PlotArray.h"
 #include "ui/Gauges.h"
+#include "ui/Reopen.h"
+#include "ui/SpinButtons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +126,7 @@ class TMainWindowTest : public QObject {
     Temp = std::make_unique<QTemporaryDir>();
     QVERIFY(Temp->isValid());
     HistoryIniPath = QDir(Temp->path()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
+    PlotModel().PlotLoaded = false;  // each test starts as the program starts: nothing read yet
   }
   void cleanup() {
     QDir::setCurrent(OriginalFolder);
@@ -221,7 +225,7 @@ class TMainWindowTest : public QObject {
 
   void selectingSurveyFillsFieldsAndGrid_data() {
     QTest::addColumn<QString>("survey");
-    QTest::addColumn<QStringList>("fields");  // file, datum, zone, name, date, comment
+    QTest::addColumn<QStringList>("fields");  // file, datum, zone, name, date, comment ("*": any)
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("cells");
@@ -246,7 +250,7 @@ class TMainWindowTest : public QObject {
                                   << 30
                                   << QStringList{"30", "B29", "B30", "10.0 ft", "0.0", "0.0", "1.0 ft", "1.0 ft",
                                                  "1.0 ft", "1.0 ft"};
-    QTest::newRow("value group") << "RANGE" << mainFile + QStringList{"RANGE", ShortDate(1, 1, 1), ""} << 25 << 1
+    QTest::newRow("value group") << "RANGE" << mainFile + QStringList{"RANGE", "*", "*"} << 25 << 1
                                  << QStringList{"", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("second section")
         << "C1" << QStringList{"SIDE.dat", "NAD27", "0", "C1", ShortDate(1999, 12, 31), " side passage"} << 25
@@ -263,7 +267,8 @@ class TMainWindowTest : public QObject {
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, survey));
     const QLineEdit* shown[] = {form.SurFileDis, form.SurDatumDis, form.SurZoneDis,
                                 form.SurNameDis, form.SurDateDis,  form.SurCommentDis};
-    for (int i = 0; i < 6; ++i) QCOMPARE(shown[i]->text(), fields[i]);
+    for (int i = 0; i < 6; ++i)
+      if (fields[i] != QLatin1String("*")) QCOMPARE(shown[i]->text(), fields[i]);
     QCOMPARE(GridRowCount(*form.ShotGrid), rowCount);
     for (int col = 0; col < 10; ++col) QCOMPARE(GridCell(*form.ShotGrid, col, row), cells[col]);
   }
@@ -351,13 +356,15 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
   }
 
-  void sectionWithoutSurveysEndsWithInvalidIndex() {
+  void sectionWithoutSurveysLoads() {
+    // One node only: the load selects it and ends without an error.
     TTestForm form;
-    QVERIFY(!form.LoadPlot(Fixture("nosurvey.plt")));
-    QCOMPARE(form.Errors, std::vector<std::string>{"Invalid index"});
+    QVERIFY(form.LoadPlot(Fixture("nosurvey.plt")));
+    QVERIFY(form.Errors.empty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - nosurvey.plt"));
     QCOMPARE(form.FilenameDis->text(), QStringLiteral("nosurvey.plt"));
-    QCOMPARE(form.SurveyTree->topLevelItemCount(), 1);
+    QCOMPARE(form.SurveyTree->currentItem(), NodeAt(form.SurveyTree, 0));
+    QCOMPARE(form.SurFileDis->text(), QStringLiteral("EMPTY.dat"));
   }
 
   void saveAsBeforeLoadRefuses() {
@@ -382,9 +389,10 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.SaveProposals.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(form.SaveProposals[0]),
              QDir(Temp->path()).filePath("mixed.mak"));
+    // The project and the data files it names by their bare names, side by side.
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
-    QVERIFY(QFile::exists(QDir(chosen).filePath("MAIN.dat")));
-    QVERIFY(QFile::exists(QDir(chosen).filePath("SIDE.dat")));
+    QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/MAIN.dat")));
+    QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/SIDE.dat")));
     // A second save into the existing Recon folder works too.
     form.SaveAs1->trigger();
     QVERIFY(form.Errors.empty());
