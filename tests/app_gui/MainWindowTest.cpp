@@ -250,8 +250,9 @@ class TMainWindowTest : public QObject {
                                   << 30
                                   << QStringList{"30", "B29", "B30", "10.0 ft", "0.0", "0.0", "1.0 ft", "1.0 ft",
                                                  "1.0 ft", "1.0 ft"};
+    // No shots: the data cells are empty, the row number of the survey shown before stays.
     QTest::newRow("value group") << "RANGE" << mainFile + QStringList{"RANGE", "*", "*"} << 25 << 1
-                                 << QStringList{"", "", "", "", "", "", "", "", "", ""};
+                                 << QStringList{"1", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("second section")
         << "C1" << QStringList{"SIDE.dat", "NAD27", "0", "C1", ShortDate(1999, 12, 31), " side passage"} << 25
         << 5 << QStringList{"5", "C4", "C5", "5.0 ft", "90.0", "0.0", "2.0 ft", "2.0 ft", "2.0 ft", "2.0 ft"};
