@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -428,6 +429,76 @@ class TMainWindowTest : public QObject {
     QCOMPARE(QDir(QString::fromStdString(form.OpenRequests[1].InitialFolder)).canonicalPath(),
              QDir(Temp->path()).canonicalPath());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
+    QVERIFY(form.Errors.empty());
+  }
+
+  // --- recent files -------------------------------------------------------------------------
+
+  void sixOpensKeepFive() {
+    TTestForm form;
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+      const QString path = QDir(Temp->path()).filePath(QStringLiteral("cave%1.plt").arg(i));
+      QVERIFY(QFile::copy(DataDir + "/second.PLT", path));
+      QVERIFY(form.LoadPlot(path));
+      paths.prepend(path);
+    }
+    const QList<QAction*> items = form.ReopenMnu->actions();
+    QCOMPARE(items.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(items[i]->text(), QStringLiteral("&%1 cave%2.plt").arg(i + 1).arg(6 - i));
+      QCOMPARE(items[i]->toolTip(), paths[i]);
+    }
+  }
+
+  void sameFileByCaseMovesToTop() {
+    TTestForm form;
+    const QString first = Fixture("mixed.plt");
+    QVERIFY(form.LoadPlot(first));
+    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+    form.AddRecentFile(first.left(first.size() - 9).toStdString() + "MIXED.PLT");
+    const QList<QAction*> items = form.ReopenMnu->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), QStringLiteral("&1 MIXED.PLT"));
+    QCOMPARE(items[1]->text(), QStringLiteral("&2 second.PLT"));
+  }
+
+  void storedListShownWholeThenTrimmed() {
+    QStringList lines{"[Other]", "Keep=1", "[History]", "Count=8"};
+    for (int i = 0; i < 8; ++i) lines << QStringLiteral("Path%1=/caves/old%1.plt").arg(i);
+    lines << "Path9=/caves/stale.plt";
+    QFile ini(QString::fromStdString(HistoryIniPath));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(lines.join("\r\n").toLatin1() + "\r\n");
+    ini.close();
+    {
+      TTestForm form;
+      QCOMPARE(form.ReopenMnu->actions().size(), 8);
+      QCOMPARE(form.ReopenMnu->actions()[7]->text(), QStringLiteral("&8 old7.plt"));
+      QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+      QCOMPARE(form.ReopenMnu->actions().size(), 5);
+    }
+    // Saved when the window goes: exactly Count and Path0..Path4, most recent first.
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(ini.readAll());
+    const qsizetype start = text.indexOf("[History]");
+    QVERIFY(start >= 0);
+    QStringList history = text.mid(start).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    history.removeFirst();
+    while (!history.isEmpty() && history.last().startsWith('[')) history.removeLast();
+    QStringList expected{"Count=5", "Path0=" + QDir(Temp->path()).filePath("second.PLT")};
+    for (int i = 0; i < 4; ++i) expected << QStringLiteral("Path%1=/caves/old%2.plt").arg(i + 1).arg(i);
+    QCOMPARE(history, expected);
+    QVERIFY(text.contains("Keep=1"));
+  }
+
+  void reopenItemLoadsItsFile() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+    form.ReopenMnu->actions()[1]->trigger();
+    QTRY_COMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
+    QCOMPARE(form.ReopenMnu->actions()[0]->text(), QStringLiteral("&1 mixed.plt"));
     QVERIFY(form.Errors.empty());
   }
 
