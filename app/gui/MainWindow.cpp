@@ -235,7 +235,7 @@ QWidget* TForm1::CreateRightPane() {
   surveyForm->addRow(QStringLiteral(" Name:"), SurNameDis);
   surveyForm->addRow(QStringLiteral(" Date:"), SurDateDis);
   surveyForm->addRow(QStringLiteral(" Comment:"), SurCommentDis);
-  blocks->addWidget(surveyBox, 2);
+  blocks->addWidget(surveyBox, 1);
 
   ShotGrid = new QTableWidget(GridMinRowCount - 1, GridColumns, SurveysSheet);
   ShotGrid->setObjectName(QStringLiteral("ShotGrid"));
@@ -246,11 +246,12 @@ QWidget* TForm1::CreateRightPane() {
   ShotGrid->verticalHeader()->setDefaultSectionSize(ShotGrid->fontMetrics().height() + 6);
   ShotGrid->horizontalHeader()->setHighlightSections(false);
   ShotGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  ShotGrid->setColumnWidth(0, 44);
-  ShotGrid->setColumnWidth(1, 90);
-  ShotGrid->setColumnWidth(2, 90);
-  for (int col = 3; col < GridColumns; ++col) ShotGrid->setColumnWidth(col, 72);
-  ShotGrid->horizontalHeader()->setStretchLastSection(true);
+  // The row numbers keep their width; the other columns share the rest of the grid.
+  QHeaderView* header = ShotGrid->horizontalHeader();
+  header->setMinimumSectionSize(36);
+  header->setSectionResizeMode(QHeaderView::Stretch);
+  header->setSectionResizeMode(0, QHeaderView::Fixed);
+  ShotGrid->setColumnWidth(0, 40);
   layout->addWidget(ShotGrid, 1);
 
   PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
@@ -398,9 +399,17 @@ void TForm1::SetCommandsEnabled(bool enabled) {
 
 void TForm1::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
 
+namespace {
+// A long text shows its beginning, not its end.
+void ShowText(QLineEdit* field, const std::string& text) {
+  field->setText(Q(text));
+  field->setCursorPosition(0);
+}
+}  // namespace
+
 void TForm1::SetFieldText(TDisplayField field, const std::string& text) {
   QLineEdit* edit = Fields.at(static_cast<std::size_t>(field));
-  edit->setText(Q(text));
+  ShowText(edit, text);
   if (field == TDisplayField::SurveyDis || field == TDisplayField::ShotDis) edit->repaint();
 }
 
@@ -506,14 +515,15 @@ void TForm1::AddRecentFile(const std::string& path) { ReopenMenu1->AddFile(Q(pat
 void TForm1::ShowSurveyView(const TSurveyView& view) {
   ClearGrid(*ShotGrid, false);
   if (!view.HasFile) return;
-  SurFileDis->setText(Q(view.FileName));
-  SurDatumDis->setText(Q(view.Datum));
-  SurZoneDis->setText(Q(view.Zone));
+  ShowText(SurFileDis, view.FileName);
+  ShowText(SurDatumDis, view.Datum);
+  ShowText(SurZoneDis, view.Zone);
   if (!view.HasSurvey) return;
-  SurNameDis->setText(Q(view.Name));
-  SurCommentDis->setText(Q(view.Comment));
+  ShowText(SurNameDis, view.Name);
+  ShowText(SurCommentDis, view.Comment);
   const QDate date(view.Year, view.Month, view.Day);
   SurDateDis->setText(date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : Q(view.DateText));
+  SurDateDis->setCursorPosition(0);
 
   ShotGrid->setRowCount(std::max(view.RowCount, GridMinRowCount) - 1);
   for (std::size_t i = 0; i < view.Rows.size(); ++i) {
