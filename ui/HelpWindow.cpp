@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -66,7 +67,9 @@ THelpBrowser::THelpBrowser(QHelpEngine& engine, QWidget* parent) : QTextBrowser(
 }
 
 QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
-  if (name.scheme() == QLatin1String("qthelp")) return Engine.fileData(name);
+  // Style sheets and pictures come with relative addresses within the collection.
+  const QUrl url = name.isRelative() ? source().resolved(name) : name;
+  if (url.scheme() == QLatin1String("qthelp")) return Engine.fileData(url);
   return QTextBrowser::loadResource(type, name);
 }
 
@@ -87,6 +90,7 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
   QHelpContentWidget* contents = FEngine->contentWidget();
   FTabs->addTab(contents, QStringLiteral("Contents"));
   connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
+  connect(FEngine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
 
   auto* indexPage = new QWidget;
   auto* indexLayout = new QVBoxLayout(indexPage);

@@ -293,6 +293,10 @@ class ChmHelperTest : public QObject {
     QCOMPARE(window->parentWidget(), &mainWindow);
     QCOMPARE(PageOf(*window), QString("index.html"));
     QVERIFY(window->Browser().toPlainText().contains("rebuilds cave-survey data"));
+    QVERIFY(window->Browser()
+                .loadResource(QTextDocument::StyleSheetResource, QUrl("brenlock.css"))
+                .toByteArray()
+                .contains("font-family"));
 
     // Help, Contents.
     QVERIFY(application.HelpCommand(HELP_CONTENTS, std::intptr_t{0}));
