@@ -28,7 +28,8 @@ bool UserSeparatorsKnown = false;
 TSeparators ReadUserLocale() {
   TSeparators s;
   try {
-    const auto& punct = std::use_facet<std::numpunct<char>>(std::locale(""));
+    const std::locale user("");  // the facet lives as long as this locale
+    const auto& punct = std::use_facet<std::numpunct<char>>(user);
     if (punct.decimal_point() != '\0') s.Decimal = punct.decimal_point();
     if (punct.thousands_sep() != '\0') s.Thousand = punct.thousands_sep();
   } catch (const std::exception&) {
@@ -146,11 +147,13 @@ void UseLocaleSeparators(bool useLocale) {
     Current = TSeparators{};
     return;
   }
-  if (!UserSeparatorsKnown) {
-    UserSeparators = ReadUserLocale();
-    UserSeparatorsKnown = true;
-  }
+  if (!UserSeparatorsKnown) ReadUserLocaleSeparators();
   Current = UserSeparators;
+}
+
+void ReadUserLocaleSeparators() {
+  UserSeparators = ReadUserLocale();
+  UserSeparatorsKnown = true;
 }
 
 char DecimalSeparator() noexcept { return Current.Decimal; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -95,4 +96,16 @@ TEST(NumberFormat, LocaleSeparatorsSwitch) {
   UseLocaleSeparators(true);
   EXPECT_EQ(DecimalSeparator(), '.');
   EXPECT_EQ(ThousandSeparator(), ',');
+}
+
+TEST(NumberFormat, UserLocaleIsReadFromTheEnvironment) {
+  for (const char* name : {"C", "no_such_locale.UTF-8"}) {
+    ::setenv("LC_ALL", name, 1);
+    ReadUserLocaleSeparators();
+    UseLocaleSeparators(true);
+    EXPECT_EQ(DecimalSeparator(), '.') << name;
+    EXPECT_EQ(ThousandSeparator(), ',') << name;
+  }
+  ::setenv("LC_ALL", "C", 1);
+  UseLocaleSeparators(false);
 }
