@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cstdlib>
 #include <cmath>
 #include <limits>
@@ -108,4 +110,48 @@ TEST(NumberFormat, UserLocaleIsReadFromTheEnvironment) {
   }
   ::setenv("LC_ALL", "C", 1);
   UseLocaleSeparators(false);
+}
+
+namespace {
+
+// A plain reference for number(1, 2): the 18-digit decimal form as text, rounded by hand.
+std::string ReferenceTwoDecimals(double v) {
+  char sci[64];
+  *std::to_chars(sci, sci + 63, std::fabs(v), std::chars_format::scientific, 17).ptr = '\0';
+  std::string digits = std::string(1, sci[0]) + std::string(sci + 2, 17);
+  const int exponent = std::atoi(sci + 20);
+  // Place the digits on a grid from 10^20 (index 0) down to 10^-20 and round at 10^-2.
+  std::string grid(41, '0');
+  for (int i = 0; i < 18; ++i) {
+    const int pos = 20 - exponent + i;  // index of the digit for 10^(exponent - i)
+    if (pos >= 0 && pos < 41) grid[static_cast<std::size_t>(pos)] = digits[static_cast<std::size_t>(i)];
+  }
+  std::string kept = grid.substr(0, 23);  // 10^20 down to 10^-2
+  if (grid[23] >= '5') {
+    int i = 22;
+    while (kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+    ++kept[static_cast<std::size_t>(i)];
+  }
+  std::string whole = kept.substr(0, 21);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  const bool zero = kept.find_first_not_of('0') == std::string::npos;
+  return (v < 0 && !zero ? "-" : "") + whole + "." + kept.substr(21);
+}
+
+}  // namespace
+
+TEST(NumberFormat, ValuesNextToTiesRoundLikeTheirDecimalForm) {
+  // Halfway values k + 0.005 and the doubles around them, over a wide range of magnitudes.
+  int checked = 0;
+  for (double scale : {1.0, 10.0, 1000.0, 123456.0, 1e9, 1e13}) {
+    for (int k = -300; k <= 300; ++k) {
+      double v = (scale * k + 0.5 * k) / 100 + 0.005;
+      for (int step = 0; step < 6; ++step) v = std::nextafter(v, -1e300);
+      for (int step = 0; step < 12; ++step, v = std::nextafter(v, 1e300)) {
+        ASSERT_EQ(Number(v, 1, 2), ReferenceTwoDecimals(v)) << std::hexfloat << v;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 40000);
 }
