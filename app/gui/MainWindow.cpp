@@ -3,6 +3,7 @@
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
+#include "ui/ChmHelper.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
@@ -47,10 +48,6 @@ constexpr int GridColumns = 10;
 constexpr int GridMinRowCount = 25;  // rows of the grid, its header row included
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// The help commands the Help menu sends.
-constexpr int HELP_CONTENTS = 3;
-constexpr int HELP_PARTIALKEY = 261;
 
 }  // namespace
 
@@ -260,6 +257,8 @@ QWidget* TForm1::CreateRightPane() {
 
 void TForm1::FormCreate() {
   PageControl1->setCurrentWidget(SurveysSheet);
+  CHMHelper1 = new TCHMHelper(this);
+  TApplicationHelp::Instance().SetMainWindow(this);
   // The recent-files list is the suite's, shared with the other programs of the suite.
   ReopenMenu1 = new TReopenMenu(this);
   ReopenMenu1->SetINIFile(Q(HistoryIniPath));
@@ -363,9 +362,10 @@ void TForm1::SaveAs1Click() {
 
 void TForm1::Exit1Click() { close(); }
 
-void TForm1::Contents1Click() { (void)HELP_CONTENTS; }
+void TForm1::Contents1Click() { TApplicationHelp::Instance().HelpCommand(HELP_CONTENTS, std::intptr_t{0}); }
 
-void TForm1::SearchforHelpOn1Click() { (void)HELP_PARTIALKEY; }
+// An empty keyword: the help file opens at its default page.
+void TForm1::SearchforHelpOn1Click() { TApplicationHelp::Instance().HelpCommand(HELP_PARTIALKEY, QString()); }
 
 void TForm1::AboutMnuClick() { ShowAbout(); }
 

@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 namespace brenlock {
 
 class TAboutBox;
+class TCHMHelper;
 class TEditEx;
 class TGauge;
 class TReopenMenu;
@@ -121,6 +122,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QAction* SearchforHelpOn1 = nullptr;
   QAction* AboutMnu = nullptr;
   TReopenMenu* ReopenMenu1 = nullptr;
+  TCHMHelper* CHMHelper1 = nullptr;
 
  public slots:
   void Open1Click();

@@ -5,6 +5,8 @@
 
 #include "app/SuiteSettings.h"
 #include "app/gui/MainWindow.h"
+#include "ui/ChmHelper.h"
+#include "ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -39,6 +41,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brenlock"));
   QApplication::setDesktopFileName(QStringLiteral("brenlock"));
+  brenlock::TApplicationHelp::Instance().SetHelpFile(brenlock::DefaultHelpFile());
 
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();

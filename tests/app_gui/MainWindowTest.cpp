@@ -6,6 +6,7 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
+#include "ui/ChmHelper.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
@@ -633,6 +634,34 @@ class TMainWindowTest : public QObject {
     }
     for (std::size_t a = 0; a < images.size(); ++a)
       for (std::size_t b = a + 1; b < images.size(); ++b) QVERIFY(images[a] != images[b]);
+  }
+
+  void helpCommands_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QVariant>("data");
+    QTest::newRow("contents") << "Contents1" << HELP_CONTENTS << QVariant(0);
+    QTest::newRow("search") << "SearchforHelpOn1" << HELP_PARTIALKEY << QVariant(QString());
+  }
+  void helpCommands() {
+    QFETCH(QString, item);
+    QFETCH(int, command);
+    QFETCH(QVariant, data);
+    TTestForm form;
+    std::vector<std::pair<int, THelpData>> sent;
+    TApplicationHelp::Instance().OnHelp = [&sent](int helpCommand, const THelpData& helpData, bool& callHelp) {
+      sent.emplace_back(helpCommand, helpData);
+      callHelp = false;
+      return true;
+    };
+    (item == "Contents1" ? form.Contents1 : form.SearchforHelpOn1)->trigger();
+    QCOMPARE(sent.size(), std::size_t(1));
+    QCOMPARE(sent[0].first, command);
+    if (data.typeId() == QMetaType::Int) {
+      QCOMPARE(std::get<std::intptr_t>(sent[0].second), std::intptr_t{0});
+    } else {
+      QVERIFY(std::get<QString>(sent[0].second).isEmpty());
+    }
   }
 
   void aboutBox() {
