@@ -47,7 +47,9 @@ namespace {
 constexpr int GridColumns = 10;
 constexpr int GridMinRowCount = 25;  // rows of the grid, its header row included
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -84,7 +86,9 @@ void ClearGrid(QTableWidget& grid, bool includeFixed) {
   }
 }
 
-int GridRowCount(const QTableWidget& grid) { return grid.rowCount() + 1; }
+int GridRowCount(const QTableWidget& grid) {
+  return grid.rowCount() + 1;
+}
 
 QString GridCell(const QTableWidget& grid, int col, int row) {
   const QTableWidgetItem* item = row == 0 ? grid.horizontalHeaderItem(col) : grid.item(row - 1, col);
@@ -114,7 +118,9 @@ TForm1::TForm1(QString commandLineFile, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  FormDestroy();
+}
 
 void TForm1::CreateMenus() {
   File1 = menuBar()->addMenu(QStringLiteral("&File"));
@@ -269,13 +275,15 @@ void TForm1::FormCreate() {
     QTimer::singleShot(0, this, [this, path] { ReopenMenu1MenuClick(path); });
   });
   ReopenMenu1->LoadHistory();
-  ShotGrid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"),
-                                       QStringLiteral("Tape"), QStringLiteral("Comp."), QStringLiteral("Inc."),
-                                       QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
-                                       QStringLiteral("Down")});
+  ShotGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Tape"),
+       QStringLiteral("Comp."), QStringLiteral("Inc."), QStringLiteral("Left"), QStringLiteral("Right"),
+       QStringLiteral("Up"), QStringLiteral("Down")});
 }
 
-void TForm1::FormDestroy() { ReopenMenu1->SaveHistory(); }
+void TForm1::FormDestroy() {
+  ReopenMenu1->SaveHistory();
+}
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
@@ -360,18 +368,30 @@ void TForm1::SaveAs1Click() {
   RunCommand([this] { MainDriver.SaveAs(); });
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+  close();
+}
 
-void TForm1::Contents1Click() { TApplicationHelp::Instance().HelpCommand(HELP_CONTENTS, std::intptr_t{0}); }
+void TForm1::Contents1Click() {
+  TApplicationHelp::Instance().HelpCommand(HELP_CONTENTS, std::intptr_t{0});
+}
 
 // An empty keyword: the help file opens at its default page.
-void TForm1::SearchforHelpOn1Click() { TApplicationHelp::Instance().HelpCommand(HELP_PARTIALKEY, QString()); }
+void TForm1::SearchforHelpOn1Click() {
+  TApplicationHelp::Instance().HelpCommand(HELP_PARTIALKEY, QString());
+}
 
-void TForm1::AboutMnuClick() { ShowAbout(); }
+void TForm1::AboutMnuClick() {
+  ShowAbout();
+}
 
-void TForm1::ReopenMenu1MenuClick(const QString& path) { LoadPlot(path); }
+void TForm1::ReopenMenu1MenuClick(const QString& path) {
+  LoadPlot(path);
+}
 
-void TForm1::SurveyTreeClick() { ShowSelectedSurvey(); }
+void TForm1::SurveyTreeClick() {
+  ShowSelectedSurvey();
+}
 
 void TForm1::ShowSelectedSurvey() {
   const QTreeWidgetItem* node = SurveyTree->currentItem();
@@ -391,13 +411,16 @@ void TForm1::ShowAbout() {
 }
 
 void TForm1::SetCommandsEnabled(bool enabled) {
-  for (QAction* command : {Open1, ReopenMnu->menuAction(), SaveAs1, Exit1, Contents1, SearchforHelpOn1, AboutMnu})
+  for (QAction* command :
+       {Open1, ReopenMnu->menuAction(), SaveAs1, Exit1, Contents1, SearchforHelpOn1, AboutMnu})
     command->setEnabled(enabled);
 }
 
 // --- IMainWindow -------------------------------------------------------------------------------
 
-void TForm1::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+void TForm1::SetTitle(const std::string& title) {
+  setWindowTitle(Q(title));
+}
 
 namespace {
 // A long text shows its beginning, not its end.
@@ -507,10 +530,14 @@ void TForm1::SelectTreeNode(int position) {
   if (target) {
     SurveyTree->scrollToItem(target);
     ShowSelectedSurvey();
+  } else {
+    ShowSurveyView(TSurveyView{});  // nothing to show: no shots of an earlier file stay in the grid
   }
 }
 
-void TForm1::AddRecentFile(const std::string& path) { ReopenMenu1->AddFile(Q(path)); }
+void TForm1::AddRecentFile(const std::string& path) {
+  ReopenMenu1->AddFile(Q(path));
+}
 
 void TForm1::ShowSurveyView(const TSurveyView& view) {
   ClearGrid(*ShotGrid, false);
@@ -522,7 +549,8 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
   ShowText(SurNameDis, view.Name);
   ShowText(SurCommentDis, view.Comment);
   const QDate date(view.Year, view.Month, view.Day);
-  SurDateDis->setText(date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : Q(view.DateText));
+  SurDateDis->setText(date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat)
+                                     : Q(view.DateText));
   SurDateDis->setCursorPosition(0);
 
   ShotGrid->setRowCount(std::max(view.RowCount, GridMinRowCount) - 1);
@@ -546,7 +574,9 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
   }
 }
 
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+void TForm1::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
 
 void TForm1::BeginBusy() {
   if (BusyDepth++ == 0) {

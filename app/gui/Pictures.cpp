@@ -103,7 +103,9 @@ void PaintValueCard(QPainter& p, qreal right) {
   p.drawLine(QPointF(3.5, 10.0), QPointF(right - 2.0, 10.0));
 }
 
-void PaintValueGroup(QPainter& p) { PaintValueCard(p, 12.5); }
+void PaintValueGroup(QPainter& p) {
+  PaintValueCard(p, 12.5);
+}
 
 void PaintValueGroupRange(QPainter& p) {
   PaintValueCard(p, 9.5);
@@ -124,11 +126,20 @@ void PaintTreeImage(QPainter& painter, const QRectF& rect, int index) {
   painter.setRenderHint(QPainter::Antialiasing);
   MapDesign(painter, rect, TreeIconSize);
   switch (index) {
-    case tiSection: PaintSection(painter); break;
-    case tiSurvey: PaintSurvey(painter); break;
-    case tiValueGroup: PaintValueGroup(painter); break;
-    case tiValueGroupRange: PaintValueGroupRange(painter); break;
-    default: break;
+    case tiSection:
+      PaintSection(painter);
+      break;
+    case tiSurvey:
+      PaintSurvey(painter);
+      break;
+    case tiValueGroup:
+      PaintValueGroup(painter);
+      break;
+    case tiValueGroupRange:
+      PaintValueGroupRange(painter);
+      break;
+    default:
+      break;
   }
   painter.restore();
 }
@@ -174,7 +185,9 @@ QIcon TreeIcon(int index) {
       [index](QPainter& painter, const QRectF& rect) { PaintTreeImage(painter, rect, index); }));
 }
 
-QIcon ProgramIcon() { return QIcon(new TPaintedIconEngine(PaintProgramPicture)); }
+QIcon ProgramIcon() {
+  return QIcon(new TPaintedIconEngine(PaintProgramPicture));
+}
 
 QPixmap ProgramPixmap(int logicalSize, qreal devicePixelRatio) {
   const int pixels = qRound(logicalSize * devicePixelRatio);

@@ -12,11 +12,11 @@ namespace brenlock {
 
 /// Images of the survey tree, by image index.
 enum TTreeImage {
-  tiSection = 0,         // a section of the plot (a survey file of the project)
-  tiSurvey = 1,          // a survey header
-  tiValueGroup = 2,      // a value-group header without range
-  tiValueGroupRange = 3, // a value-group header with range
-  tiSpare = 4,           // the image list holds five images; the last one is blank
+  tiSection = 0,          // a section of the plot (a survey file of the project)
+  tiSurvey = 1,           // a survey header
+  tiValueGroup = 2,       // a value-group header without range
+  tiValueGroupRange = 3,  // a value-group header with range
+  tiSpare = 4,            // the image list holds five images; the last one is blank
   TreeImageCount = 5
 };
 

@@ -155,20 +155,28 @@ class TMainWindowTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("open") << "Open1" << "&Open..." << QKeySequence(QKeySequence::Open);
-    QTest::newRow("save as") << "SaveAs1" << "&Save As..." << QKeySequence(QKeySequence::SaveAs);
-    QTest::newRow("exit") << "Exit1" << "E&xit" << QKeySequence(QKeySequence::Quit);
-    QTest::newRow("contents") << "Contents1" << "&Contents" << QKeySequence(QKeySequence::HelpContents);
-    QTest::newRow("search") << "SearchforHelpOn1" << "&Search for Help On..." << QKeySequence();
-    QTest::newRow("about") << "AboutMnu" << "&About" << QKeySequence();
+    QTest::newRow("open") << "Open1"
+                          << "&Open..." << QKeySequence(QKeySequence::Open);
+    QTest::newRow("save as") << "SaveAs1"
+                             << "&Save As..." << QKeySequence(QKeySequence::SaveAs);
+    QTest::newRow("exit") << "Exit1"
+                          << "E&xit" << QKeySequence(QKeySequence::Quit);
+    QTest::newRow("contents") << "Contents1"
+                              << "&Contents" << QKeySequence(QKeySequence::HelpContents);
+    QTest::newRow("search") << "SearchforHelpOn1"
+                            << "&Search for Help On..." << QKeySequence();
+    QTest::newRow("about") << "AboutMnu"
+                           << "&About" << QKeySequence();
   }
   void menus() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
     TTestForm form;
-    const std::map<QString, QAction*> actions{{"Open1", form.Open1},         {"SaveAs1", form.SaveAs1},
-                                              {"Exit1", form.Exit1},         {"Contents1", form.Contents1},
+    const std::map<QString, QAction*> actions{{"Open1", form.Open1},
+                                              {"SaveAs1", form.SaveAs1},
+                                              {"Exit1", form.Exit1},
+                                              {"Contents1", form.Contents1},
                                               {"SearchforHelpOn1", form.SearchforHelpOn1},
                                               {"AboutMnu", form.AboutMnu}};
     QAction* action = actions.at(name);
@@ -207,8 +215,8 @@ class TMainWindowTest : public QObject {
       const char* Text;
       int Level, Image, Section, Survey;
     };
-    const TExpected expected[] = {{"MAIN", 1, 0, 0, -1},   {"A1", 2, 1, 0, 0},     {"LONG", 2, 1, 0, 1},
-                                  {"VALUES", 2, 2, 0, 2},  {"RANGE", 2, 3, 0, 3},  {"SIDE", 1, 0, 1, -1},
+    const TExpected expected[] = {{"MAIN", 1, 0, 0, -1},  {"A1", 2, 1, 0, 0},    {"LONG", 2, 1, 0, 1},
+                                  {"VALUES", 2, 2, 0, 2}, {"RANGE", 2, 3, 0, 3}, {"SIDE", 1, 0, 1, -1},
                                   {"C1", 2, 1, 1, 0}};
     int position = 0;
     for (QTreeWidgetItemIterator it(form.SurveyTree); *it; ++it, ++position) {
@@ -232,26 +240,23 @@ class TMainWindowTest : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("cells");
     const QStringList mainFile{"MAIN.dat", "NAD27", "0"};
-    QTest::newRow("first shot") << "A1"
-                                << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 1
-                                << QStringList{"1", "A0", "A1", "10.0 ft", "0.0", "0.0", "1.0 ft", "4.0 ft",
-                                               "2.0 ft", "3.0 ft"};
+    QTest::newRow("first shot") << "A1" << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"}
+                                << 25 << 1 << QStringList{"1",   "A0",     "A1",     "10.0 ft", "0.0",
+                                                          "0.0", "1.0 ft", "4.0 ft", "2.0 ft",  "3.0 ft"};
     QTest::newRow("rounding to a tenth")
         << "A1" << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 2
         << QStringList{"2", "A1", "A2", "10.0 ft", "90.0", "0.0", "1.3 ft", "12.3 ft", "2.5 ft", "0.0 ft"};
     QTest::newRow("vertical down") << "A1"
-                                   << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25
-                                   << 3
-                                   << QStringList{"3", "A2", "A3", "5.0 ft", "90.0", "-90.0", "0.0 ft", "0.0 ft",
-                                                  "0.0 ft", "0.0 ft"};
+                                   << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"}
+                                   << 25 << 3 << QStringList{"3",     "A2",     "A3",     "5.0 ft", "90.0",
+                                                             "-90.0", "0.0 ft", "0.0 ft", "0.0 ft", "0.0 ft"};
     QTest::newRow("after the last shot")
         << "A1" << mainFile + QStringList{"A1", ShortDate(1995, 3, 15), " first trip"} << 25 << 4
         << QStringList{"", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("thirty shots") << "LONG"
-                                  << mainFile + QStringList{"LONG", ShortDate(2001, 6, 1), " thirty shots"} << 31
-                                  << 30
-                                  << QStringList{"30", "B29", "B30", "10.0 ft", "0.0", "0.0", "1.0 ft", "1.0 ft",
-                                                 "1.0 ft", "1.0 ft"};
+                                  << mainFile + QStringList{"LONG", ShortDate(2001, 6, 1), " thirty shots"}
+                                  << 31 << 30 << QStringList{"30",  "B29",    "B30",    "10.0 ft", "0.0",
+                                                             "0.0", "1.0 ft", "1.0 ft", "1.0 ft",  "1.0 ft"};
     // No shots: the data cells are empty, the row number of the survey shown before stays.
     QTest::newRow("value group") << "RANGE" << mainFile + QStringList{"RANGE", "*", "*"} << 25 << 1
                                  << QStringList{"1", "", "", "", "", "", "", "", "", ""};
@@ -344,7 +349,8 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
     QCOMPARE(form.Errors.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdString(form.Errors[0]).contains("Invalid numeric input"), form.Errors[0].c_str());
+    QVERIFY2(QString::fromStdString(form.Errors[0]).contains("Invalid numeric input"),
+             form.Errors[0].c_str());
     // The reader failed: tree, title and fields keep the previous file.
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
     QCOMPARE(form.SurveyTree->topLevelItemCount(), 2);
@@ -390,8 +396,7 @@ class TMainWindowTest : public QObject {
     form.SaveAs1->trigger();
     QVERIFY2(form.Errors.empty(), form.Errors.empty() ? "" : form.Errors[0].c_str());
     QCOMPARE(form.SaveProposals.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(form.SaveProposals[0]),
-             QDir(Temp->path()).filePath("mixed.mak"));
+    QCOMPARE(QString::fromStdString(form.SaveProposals[0]), QDir(Temp->path()).filePath("mixed.mak"));
     // The project and the data files it names by their bare names, side by side.
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/MAIN.dat")));
@@ -590,8 +595,8 @@ class TMainWindowTest : public QObject {
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("plot") << "Quarvel Plot Files|*.plt;*.plf|All Files|*.*"
                           << QStringList{"Quarvel Plot Files (*.plt *.plf)", "All Files (*)"};
-    QTest::newRow("patterns in the text") << "Project File (*.mak)|*.mak|All Files|*.*"
-                                          << QStringList{"Project File (*.mak)", "All Files (*)"};
+    QTest::newRow("patterns in the text")
+        << "Project File (*.mak)|*.mak|All Files|*.*" << QStringList{"Project File (*.mak)", "All Files (*)"};
   }
   void dialogFilters() {
     QFETCH(QString, filter);
@@ -649,7 +654,8 @@ class TMainWindowTest : public QObject {
     QFETCH(QVariant, data);
     TTestForm form;
     std::vector<std::pair<int, THelpData>> sent;
-    TApplicationHelp::Instance().OnHelp = [&sent](int helpCommand, const THelpData& helpData, bool& callHelp) {
+    TApplicationHelp::Instance().OnHelp = [&sent](int helpCommand, const THelpData& helpData,
+                                                  bool& callHelp) {
       sent.emplace_back(helpCommand, helpData);
       callHelp = false;
       return true;
