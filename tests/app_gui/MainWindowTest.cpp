@@ -201,6 +201,9 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - mixed.plt"));
     QCOMPARE(form.FilenameDis->text(), QStringLiteral("mixed.plt"));
+    // The reader's last report: 5 surveys, 43 points.
+    QCOMPARE(form.SurveyDis->text(), QStringLiteral("5"));
+    QCOMPARE(form.ShotDis->text(), QStringLiteral("43"));
     QVERIFY(form.Errors.empty());
     // The load selects the first survey under the first section.
     QCOMPARE(form.SurveyTree->currentItem(), NodeAt(form.SurveyTree, 1));
