@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -290,10 +291,19 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Not every desktop activates a new window (focus-stealing prevention, no window manager): the
+  // command-line file is then loaded once the window is on screen, as if it had been activated.
+  if (FirstActivation) QTimer::singleShot(0, this, &TForm1::FormActivate);
+}
+
 void TForm1::FormActivate() {
   if (!FirstActivation) return;
   FirstActivation = false;
-  if (!CommandLineFile.isEmpty() && QFileInfo(CommandLineFile).isFile()) LoadPlot(CommandLineFile);
+  const QFileInfo file(CommandLineFile);
+  // Recent files keep the full path, so the entry still opens from another working folder.
+  if (!CommandLineFile.isEmpty() && file.isFile()) LoadPlot(file.absoluteFilePath());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

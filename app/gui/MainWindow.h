@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QShowEvent;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
@@ -133,7 +134,8 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void AboutMnuClick();
   void ReopenMenu1MenuClick(const QString& path);
   void SurveyTreeClick();
-  /// Runs at every activation; the first one loads the command-line file.
+  /// Runs at every activation; the first one (or the first showing, when the desktop activates
+  /// nothing) loads the command-line file.
   void FormActivate();
   /// Shows the survey or section of the selected tree node.
   void ShowSelectedSurvey();
@@ -141,6 +143,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -531,6 +531,18 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.TreeBuilds, 1);
   }
 
+  void shownWindowLoadsWithoutActivation() {
+    // A relative argument, as a shell passes it; the recent-files entry gets the full path.
+    const QString plot = Fixture("mixed.plt");
+    QDir::setCurrent(Temp->path());
+    TTestForm form(QStringLiteral("mixed.plt"));
+    form.show();
+    QTRY_COMPARE(form.TreeBuilds, 1);
+    QCOMPARE(form.ReopenMnu->actions().first()->toolTip(), plot);
+    form.FormActivate();
+    QCOMPARE(form.TreeBuilds, 1);
+  }
+
   void missingCommandLineFileIsIgnored() {
     TTestForm form(QDir(Temp->path()).filePath("absent.plt"));
     form.FormActivate();
