@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -431,6 +432,7 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.OpenRequests.size(), std::size_t(1));
     QCOMPARE(form.OpenRequests[0].Title, std::string("Open Plot File"));
     QCOMPARE(form.OpenRequests[0].Filter, std::string("Quarvel Plot Files|*.plt;*.plf|All Files|*.*"));
+    QCOMPARE(QString::fromStdString(form.OpenRequests[0].InitialFolder), QDir::currentPath());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
     // The next dialog starts in the folder of that plot; cancelling changes nothing.
     form.OpenAnswer.reset();
@@ -641,6 +643,41 @@ class TMainWindowTest : public QObject {
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mak"));
     QCOMPARE(dialog->nameFilters(), (QStringList{"Project File (*.mak)", "All Files (*)"}));
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+  }
+
+  void dialogsReturnTheChosenFile_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("save adds the extension") << true << "cave"
+                                             << "cave.mak";
+    QTest::newRow("save keeps a given one") << true << "cave.MAK"
+                                            << "cave.MAK";
+    QTest::newRow("open") << false << "second.PLT"
+                          << "second.PLT";
+  }
+  void dialogsReturnTheChosenFile() {
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Fixture("second.PLT");
+    TForm1 form;  // the window's own dialogs, driven as a user would
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->selectFile(typed);
+      static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    });
+    const std::string folder = Temp->path().toStdString();
+    const std::optional<std::string> chosen =
+        save ? form.AskSaveFileName(folder + "/mixed.mak")
+             : form.AskOpenFileName(
+                   {"Open Plot File", "Quarvel Plot Files|*.plt;*.plf|All Files|*.*", folder, "*.PLT;*.PLF"});
+    form.EndBusy();  // the open dialog starts the busy state of the load that follows it
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).fileName(), expected);
+    QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).absoluteDir().canonicalPath(),
+             QDir(Temp->path()).canonicalPath());
   }
 
   void treeIconsAreDistinctAndSharp() {
