@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -175,6 +176,34 @@ class SpinButtonsTest : public QObject {
     edit.Undo();
     edit.Undo();
     QCOMPARE(edit.text(), QString("a"));
+  }
+
+  void contextMenuUsesOwnUndo() {
+    TEditEx edit;
+    QTest::keyClicks(&edit, "ab");
+    edit.selectAll();
+    QSignalSpy undos(&edit, &TCustomEditEx::OnUndo);
+    std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
+    auto* undo = menu->findChild<QAction*>("edit-undo");
+    auto* redo = menu->findChild<QAction*>("edit-redo");
+    auto* del = menu->findChild<QAction*>("edit-delete");
+    QVERIFY(undo && redo && del);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    del->trigger();  // records a state, as typing does
+    QCOMPARE(edit.text(), QString());
+    QCOMPARE(edit.Undoer().UndoCount(), 3u);
+    undo->trigger();
+    QCOMPARE(edit.text(), QString("ab"));
+    QCOMPARE(edit.selectedText(), QString("ab"));
+    QCOMPARE(undos.count(), 1);
+
+    menu.reset(edit.CreateContextMenu());
+    redo = menu->findChild<QAction*>("edit-redo");
+    QVERIFY(redo->isEnabled());
+    redo->trigger();
+    QCOMPARE(edit.text(), QString());
   }
 
   void alignmentSwitchKeepsText() {
