@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <memory>
@@ -176,6 +178,17 @@ void TCustomEditEx::focusOutEvent(QFocusEvent* event) {
 void TCustomEditEx::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(CreateContextMenu());
   menu->exec(event->globalPos());
+}
+
+// Text composed by an input method, or dropped, changes the field as typing does: one undo level.
+void TCustomEditEx::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) FUndoer.SaveUndoState();
+  QLineEdit::inputMethodEvent(event);
+}
+
+void TCustomEditEx::dropEvent(QDropEvent* event) {
+  if (!isReadOnly()) FUndoer.SaveUndoState();
+  QLineEdit::dropEvent(event);
 }
 
 QMenu* TCustomEditEx::CreateContextMenu() {

@@ -87,6 +87,8 @@ class TCustomEditEx : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TAlignment FAlignment = TAlignment::taLeftJustify;

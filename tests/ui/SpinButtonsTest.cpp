@@ -178,6 +178,18 @@ class SpinButtonsTest : public QObject {
     QCOMPARE(edit.text(), QString("a"));
   }
 
+  void composedTextIsOneLevel() {
+    TEditEx edit;
+    edit.setText("caf");
+    edit.SetSelStart(3);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8("\xc3\xa9"));
+    QCoreApplication::sendEvent(&edit, &event);
+    QCOMPARE(edit.text(), QString::fromUtf8("caf\xc3\xa9"));
+    edit.Undo();
+    QCOMPARE(edit.text(), QString("caf"));
+  }
+
   void contextMenuUsesOwnUndo() {
     TEditEx edit;
     QTest::keyClicks(&edit, "ab");
