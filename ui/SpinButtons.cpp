@@ -68,7 +68,7 @@ void TEditUndoer::SaveUndoState() {
 
 void TEditUndoer::Restore(const TUndoRecord& record) {
   Edit.setText(record.Text);
-  if (Edit.isEnabled() && Edit.isVisible()) Edit.setFocus();
+  if (Edit.isEnabled() && Edit.isVisible() && Edit.focusPolicy() != Qt::NoFocus) Edit.setFocus();
   Edit.update();
   Edit.SetSelStart(record.SelStart);
   Edit.SetSelLength(record.SelLength);
