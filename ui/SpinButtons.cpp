@@ -1,7 +1,11 @@
 #include "ui/SpinButtons.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <memory>
@@ -64,7 +68,7 @@ void TEditUndoer::SaveUndoState() {
 
 void TEditUndoer::Restore(const TUndoRecord& record) {
   Edit.setText(record.Text);
-  if (Edit.isEnabled() && Edit.isVisible()) Edit.setFocus();
+  if (Edit.isEnabled() && Edit.isVisible() && Edit.focusPolicy() != Qt::NoFocus) Edit.setFocus();
   Edit.update();
   Edit.SetSelStart(record.SelStart);
   Edit.SetSelLength(record.SelLength);
@@ -172,34 +176,57 @@ void TCustomEditEx::focusOutEvent(QFocusEvent* event) {
 }
 
 void TCustomEditEx::contextMenuEvent(QContextMenuEvent* event) {
-  std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  // Point the menu's undo and redo at the field's own stacks, and let the commands that change the
-  // text save a state first, as typing does.
-  const auto rewire = [&](const char* name, auto&& action) {
-    if (QAction* item = menu->findChild<QAction*>(QLatin1String(name))) {
-      QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
-      connect(item, &QAction::triggered, this, action);
-      return item;
-    }
-    return static_cast<QAction*>(nullptr);
+  const std::unique_ptr<QMenu> menu(CreateContextMenu());
+  menu->exec(event->globalPos());
+}
+
+// Text composed by an input method, or dropped, changes the field as typing does: one undo level.
+void TCustomEditEx::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) FUndoer.SaveUndoState();
+  QLineEdit::inputMethodEvent(event);
+}
+
+void TCustomEditEx::dropEvent(QDropEvent* event) {
+  if (!isReadOnly()) FUndoer.SaveUndoState();
+  QLineEdit::dropEvent(event);
+}
+
+QMenu* TCustomEditEx::CreateContextMenu() {
+  // The line edit's own menu would undo through its own history, so the field builds the same
+  // menu on its own stacks; the commands that change the text save a state first, as typing does.
+  auto* menu = new QMenu(this);
+  const bool editable = !isReadOnly();
+  const bool shown = echoMode() == QLineEdit::Normal;
+  const auto add = [&](const char* name, const QString& caption, QKeySequence::StandardKey key, bool enabled,
+                       auto&& slot) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    if (key != QKeySequence::UnknownKey) item->setShortcut(QKeySequence(key));
+    item->setEnabled(enabled);
+    connect(item, &QAction::triggered, this, slot);
   };
-  if (QAction* undo = rewire("edit-undo", [this] { Undo(); }))
-    undo->setEnabled(!isReadOnly() && FUndoer.UndoCount() > 0);
-  if (QAction* redo = rewire("edit-redo", [this] { ReDo(); }))
-    redo->setEnabled(!isReadOnly() && FUndoer.RedoCount() > 0);
-  rewire("edit-cut", [this] {
+  add("edit-undo", tr("&Undo"), QKeySequence::Undo, editable && FUndoer.UndoCount() > 0, [this] { Undo(); });
+  add("edit-redo", tr("&Redo"), QKeySequence::Redo, editable && FUndoer.RedoCount() > 0, [this] { ReDo(); });
+  menu->addSeparator();
+  add("edit-cut", tr("Cu&t"), QKeySequence::Cut, editable && shown && hasSelectedText(), [this] {
     FUndoer.SaveUndoState();
     cut();
   });
-  rewire("edit-paste", [this] {
-    FUndoer.SaveUndoState();
-    paste();
-  });
-  rewire("edit-delete", [this] {
+  add("edit-copy", tr("&Copy"), QKeySequence::Copy, shown && hasSelectedText(), [this] { copy(); });
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  add("edit-paste", tr("&Paste"), QKeySequence::Paste, editable && clipboard && !clipboard->text().isEmpty(),
+      [this] {
+        FUndoer.SaveUndoState();
+        paste();
+      });
+  add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, editable && hasSelectedText(), [this] {
     FUndoer.SaveUndoState();
     del();
   });
-  menu->exec(event->globalPos());
+  menu->addSeparator();
+  add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+      [this] { selectAll(); });
+  return menu;
 }
 
 }  // namespace brenlock

@@ -68,6 +68,10 @@ class TCustomEditEx : public QLineEdit {
 
   TEditUndoer& Undoer() noexcept { return FUndoer; }
 
+  /// The field's context menu: the line edit's own, with undo and redo on the field's stacks and
+  /// cut, paste and delete saving a state first. Owned by the caller.
+  QMenu* CreateContextMenu();
+
  public slots:
   /// The undoer's undo step, then OnUndo whether or not anything was undone.
   void Undo();
@@ -83,6 +87,8 @@ class TCustomEditEx : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TAlignment FAlignment = TAlignment::taLeftJustify;

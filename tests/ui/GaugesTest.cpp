@@ -275,6 +275,14 @@ class GaugesTest : public QObject {
     QVERIFY(onUnfilled > 0);
   }
 
+  void bitmapMakeLike() {
+    QImage other(7, 3, QImage::Format_ARGB32);
+    TBltBitmap bitmap;
+    bitmap.MakeLike(other, Qt::green);
+    QCOMPARE(bitmap.size(), QSize(7, 3));
+    QCOMPARE(CountColor(bitmap, Rgb(Qt::green), bitmap.rect()), 21);
+  }
+
   void placeholderSizeShowsEmptyBar() {
     TGauge gauge;
     gauge.resize(193, 17);

@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -175,6 +176,46 @@ class SpinButtonsTest : public QObject {
     edit.Undo();
     edit.Undo();
     QCOMPARE(edit.text(), QString("a"));
+  }
+
+  void composedTextIsOneLevel() {
+    TEditEx edit;
+    edit.setText("caf");
+    edit.SetSelStart(3);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8("\xc3\xa9"));
+    QCoreApplication::sendEvent(&edit, &event);
+    QCOMPARE(edit.text(), QString::fromUtf8("caf\xc3\xa9"));
+    edit.Undo();
+    QCOMPARE(edit.text(), QString("caf"));
+  }
+
+  void contextMenuUsesOwnUndo() {
+    TEditEx edit;
+    QTest::keyClicks(&edit, "ab");
+    edit.selectAll();
+    QSignalSpy undos(&edit, &TCustomEditEx::OnUndo);
+    std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
+    auto* undo = menu->findChild<QAction*>("edit-undo");
+    auto* redo = menu->findChild<QAction*>("edit-redo");
+    auto* del = menu->findChild<QAction*>("edit-delete");
+    QVERIFY(undo && redo && del);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    del->trigger();  // records a state, as typing does
+    QCOMPARE(edit.text(), QString());
+    QCOMPARE(edit.Undoer().UndoCount(), 3u);
+    undo->trigger();
+    QCOMPARE(edit.text(), QString("ab"));
+    QCOMPARE(edit.selectedText(), QString("ab"));
+    QCOMPARE(undos.count(), 1);
+
+    menu.reset(edit.CreateContextMenu());
+    redo = menu->findChild<QAction*>("edit-redo");
+    QVERIFY(redo->isEnabled());
+    redo->trigger();
+    QCOMPARE(edit.text(), QString());
   }
 
   void alignmentSwitchKeepsText() {
