@@ -142,6 +142,7 @@ class TPlotText {
 
  private:
   void Prepare() {
+    if (Storage.empty()) return;
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
     Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
@@ -285,6 +286,7 @@ class TParser {
   }
 
   void SkipLine() noexcept {
+    if (P >= End) return;
     const void* lf = std::memchr(P, LF, static_cast<std::size_t>(End - P));
     P = lf ? static_cast<const unsigned char*>(lf) + 1 : End;
   }
