@@ -559,11 +559,11 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
   ShowText(SurNameDis, view.Name);
   ShowText(SurCommentDis, view.Comment);
   const QDate date(view.Year, view.Month, view.Day);
-  SurDateDis->setText(date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat)
-                                     : Q(view.DateText));
+  SurDateDis->setText(date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : Q(view.DateText));
   SurDateDis->setCursorPosition(0);
 
   ShotGrid->setRowCount(std::max(view.RowCount, GridMinRowCount) - 1);
+  const QString decimalPoint = QLocale().decimalPoint();
   for (std::size_t i = 0; i < view.Rows.size(); ++i) {
     for (int col = 0; col < GridColumns; ++col) {
       const int row = static_cast<int>(i);
@@ -579,7 +579,10 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
         }
         ShotGrid->setItem(row, col, item);
       }
-      item->setText(Q(view.Rows[i][static_cast<std::size_t>(col)]));
+      QString text = Q(view.Rows[i][static_cast<std::size_t>(col)]);
+      // The numbers come with '.'; the grid shows them with the user's decimal separator.
+      if (col >= 3) text.replace(QLatin1Char('.'), decimalPoint);
+      item->setText(text);
     }
   }
 }

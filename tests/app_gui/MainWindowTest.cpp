@@ -95,7 +95,7 @@ QTreeWidgetItem* NodeNamed(QTreeWidget* tree, const QString& text) {
 }
 
 QString ShortDate(int year, int month, int day) {
-  return QLocale::system().toString(QDate(year, month, day), QLocale::ShortFormat);
+  return QLocale().toString(QDate(year, month, day), QLocale::ShortFormat);
 }
 
 // True when the image has at least one pixel that is not fully transparent.
@@ -283,6 +283,21 @@ class TMainWindowTest : public QObject {
       if (fields[i] != QLatin1String("*")) QCOMPARE(shown[i]->text(), fields[i]);
     QCOMPARE(GridRowCount(*form.ShotGrid), rowCount);
     for (int col = 0; col < 10; ++col) QCOMPARE(GridCell(*form.ShotGrid, col, row), cells[col]);
+  }
+
+  void gridAndDateFollowTheUserLocale() {
+    const QLocale user;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TTestForm form;
+    const bool loaded = form.LoadPlot(Fixture("mixed.plt"));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "A1"));
+    const QStringList row{GridCell(*form.ShotGrid, 3, 2), GridCell(*form.ShotGrid, 4, 2),
+                          GridCell(*form.ShotGrid, 7, 2), GridCell(*form.ShotGrid, 5, 3)};
+    const QString date = form.SurDateDis->text();
+    QLocale::setDefault(user);
+    QVERIFY(loaded);
+    QCOMPARE(row, (QStringList{"10,0 ft", "90,0", "12,3 ft", "-90,0"}));
+    QCOMPARE(date, QStringLiteral("15.03.95"));
   }
 
   void shorterSurveyLeavesRowNumbers() {
