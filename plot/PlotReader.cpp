@@ -468,6 +468,7 @@ class TParser {
     }
     SkipLine();
     Model.PlotPoints->AppendRecord() = Point;
+    // A draw before any point of the load has no point to join and adds no edge.
     if ((c == 'D' || c == 'd') && HavePrevious)
       Model.StationGraph->AddShot(PreviousStation.View(), Point.Station.View(), PreviousPosition,
                                   Point.Position);
@@ -660,15 +661,16 @@ void TPlotReader::ParsePlotText(std::string_view text, const TPlotProgressEvent&
 }
 
 void TPlotReader::Run(const std::string* file, std::string_view text, const TPlotProgressEvent& OnProgress) {
-  Model.Init();
-  if (Hooks.BusyBegin) Hooks.BusyBegin();
   struct TBusyGuard {
     const TPlotReaderHooks& Hooks;
     ~TBusyGuard() {
       if (Hooks.BusyEnd) Hooks.BusyEnd();
     }
-  } busy{Hooks};
+  };
   try {
+    Model.Init();
+    if (Hooks.BusyBegin) Hooks.BusyBegin();
+    const TBusyGuard busy{Hooks};
     const TPlotText content = file ? TPlotText(ReadWholeFile(*file)) : TPlotText(text);
     TParser(Model, Hooks, OnProgress, content).Run();
   } catch (const std::bad_alloc&) {
