@@ -303,6 +303,28 @@ TEST(PlotReader, ValuePointTakesTheRangeOfTheLatestHeaderWithOne) {
   EXPECT_EQ(r.Survey(0).Date, MakePlotDate(1, 1, 1));  // an F before any N
 }
 
+TEST(PlotReader, FieldEndingAtLineEndLeavesNoOptionsForTheNextLine) {
+  // The name of an F header and a station name both end at the line end: the search for the
+  // next option must not run into the following line and take its letters.
+  const TLoad r = Load("F GRP\nM 1 2 3 SR1 P 1 2 3 4\nN A\nR 0 x y z\nX 0 0 0 0 0 0\n");
+  ASSERT_FALSE(r.Error) << *r.Error;
+  ASSERT_EQ(r->PlotPoints->Count(), 1);
+  EXPECT_EQ(r.Point(0).Station.View(), "R1");
+  EXPECT_EQ(r.Point(0).Right, 4);
+  ASSERT_EQ(r->PlotSurveys->Count(), 1);
+  EXPECT_EQ(r->Loops->Count(), 1);
+}
+
+TEST(PlotReader, TextInMemoryReadsAsTheFile) {
+  const std::string text = "S A\r\nN B D 1 2 2003\r\nM 1 2 3 SX\nD 4 5 6 SY\r\nX 0 0 0 0 0 0\r\n";
+  TPlotModel model;
+  TPlotReader reader(model, TPlotReaderHooks{});
+  reader.ParsePlotText(text);
+  const TLoad fromFile = LoadFile(WriteTemp("memory.plt", text));
+  EXPECT_EQ(DumpModel(model), DumpModel(*fromFile));
+  EXPECT_EQ(model.PlotPoints->Count(), 2);
+}
+
 // --- survey headers --------------------------------------------------------------------------
 
 struct THeaderCase {
