@@ -142,6 +142,8 @@ class TPlotText {
 
  private:
   void Prepare() {
+    // An empty text has no storage at all, and the searches below must not be given a null one.
+    if (Storage.empty()) return;
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
     Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
