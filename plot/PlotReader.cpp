@@ -142,7 +142,6 @@ class TPlotText {
 
  private:
   void Prepare() {
-    // An empty text has no storage at all, and the searches below must not be given a null one.
     if (Storage.empty()) return;
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
@@ -287,6 +286,7 @@ class TParser {
   }
 
   void SkipLine() noexcept {
+    if (P >= End) return;
     const void* lf = std::memchr(P, LF, static_cast<std::size_t>(End - P));
     P = lf ? static_cast<const unsigned char*>(lf) + 1 : End;
   }
