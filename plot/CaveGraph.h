@@ -52,6 +52,10 @@ class TAdjacencyList : public THugeRecordArray<THugeInteger*> {
   THugeInteger* AddList();
   THugeInteger* Get(std::int32_t index) const noexcept { return At(index); }
   void Clear() override;
+
+ private:
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept;
 };
 
 /// The loops of the file, owned here.
@@ -63,6 +67,10 @@ class TLoopList : public THugeRecordArray<TEdgeArray*> {
   TEdgeArray* NewLoop();
   TEdgeArray* Get(std::int32_t index) const noexcept { return At(index); }
   void Clear() override;
+
+ private:
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept;
 };
 
 class TSurveyGraph {
@@ -101,7 +109,11 @@ class TSurveyGraph {
   // therefore added only through AddStation.
   static std::uint64_t NameHash(std::string_view name) noexcept;
   void IndexStation(std::int32_t station);
-  std::vector<std::int32_t> Index;
+  struct TIndexSlot {
+    std::int32_t Station;  // -1: empty
+    std::uint32_t Tag;     // low bits of the name's hash, to pass over other names unread
+  };
+  std::vector<TIndexSlot> Index;
   int IndexShift = 64;
   // The station most recently found or added (the newest of its name), or -1.
   mutable std::int32_t LastStation = -1;
