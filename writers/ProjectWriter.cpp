@@ -40,8 +40,9 @@ class TReplacedFiles {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     const bool existed = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    // Everything that may run out of memory comes before the rotation.
-    TFile file{path, existed ? ChangeFileExt(path, ext + "1") : std::string()};
+    // Everything that may run out of memory comes before the rotation, and TakeBack allocates
+    // nothing.
+    TFile file{path, existed ? std::filesystem::path(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
     Files.reserve(Files.size() + 1);
     RotateBackups(path, ext, 5);
     Files.push_back(std::move(file));
@@ -61,8 +62,8 @@ class TReplacedFiles {
 
  private:
   struct TFile {
-    std::string Path;
-    std::string Backup;  // generation 1 holding the earlier version; empty when there was none
+    std::filesystem::path Path;
+    std::filesystem::path Backup;  // generation 1 holding the earlier version; empty when there was none
   };
   std::vector<TFile> Files;
 };
