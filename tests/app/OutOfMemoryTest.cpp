@@ -276,3 +276,20 @@ TEST_F(OutOfMemory, SaveFailingAtEachAllocationLosesNothing) {
   EXPECT_GT(failures, 0);
   EXPECT_EQ(messages, std::set<std::string>{"Out of memory"});
 }
+
+// Memory already short when the next load begins: emptying the model still works (it only gives
+// memory back), so the model is consistent however little of the new file fits.
+TEST_F(OutOfMemory, LoadStartingShortOfMemoryEmptiesTheModelFirst) {
+  TWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(Dir / "big.plt");
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() / 2);
+  driver.LoadAndConvert(Dir / "big.plt");
+  ASSERT_EQ(window.Warnings.size(), 1u);
+  const TPlotModel& model = PlotModel();
+  EXPECT_LT(model.PlotPoints->Count(), 4 * 30 * 101);
+  for (std::int32_t i = 0; i < model.PlotSurveys->Count(); ++i)
+    EXPECT_LE(model.PlotSurveys->At(i).FirstPoint, model.PlotPoints->Count());
+  for (std::int32_t i = 0; i < model.Sections->Count(); ++i)
+    EXPECT_LE(model.Sections->At(i).FirstSurvey, model.PlotSurveys->Count());
+}
