@@ -170,6 +170,9 @@ std::vector<TCase> Cases() {
          EXPECT_EQ(LastPoint().Position.Z, 0);
        }},
       {"FileEndingInTheMiddleOfANumber", Head + "D 1.5e", ":4: Invalid numeric input", 1, 0, 1},
+      // The file reads whole; its conversion stops at the date, and that names no line.
+      {"SurveyYearBeyondTheCalendar", Head + "X 0 0 0 0 0 0\r\nN B D 1 1 10000\r\nX 0 0 0 0 0 0\r\n",
+       ": Invalid argument to date encode", 1, 2, 1},
       // Lines ended by CR alone read as lines, as CR LF and LF lines do.
       {"LoneCarriageReturns", "SMAIN\rN A D 1 2 2000\rM 0 0 0 SA1\rD 3 4 0 SA2\rX 0 0 0 0 0 0\rG 17\r", "", 2,
        1, 1,
