@@ -17,6 +17,7 @@
 #include "app/Cli.h"
 #include "plot/PlotArray.h"
 #include "tests/app/TestFolder.h"
+#include "tests/plot/PlotTestSupport.h"
 
 using namespace brenlock;
 using brenlock::test::TTestFolder;
@@ -250,39 +251,45 @@ TEST_F(BadInput, SingleLineOfAHundredMegabytes) {
   EXPECT_TRUE(fs::is_regular_file(Dir / "Recon/long.mak"));
 }
 
-// Ctrl-Z at any byte of a full draw line ends the file there: the load succeeds and the record
-// cut short holds what was read before the cut, exactly as when the file itself ends there.
+// Ctrl-Z at any byte of a record ends the file there: the load succeeds, and the record cut short
+// holds what was read before the cut, exactly as when the file itself ends there.
 TEST_F(BadInput, CtrlZInEveryFieldPosition) {
-  const std::string line = "D 1.5 2.5 3.5 SA2 P 1 2 3 4 I 5 F#X \"note {P} \\\" end\"";
+  const std::string drawLine = "D 1.5 2.5 3.5 SA2 P 1 2 3 4 I 5 F#X \"note {P} \\\" end\"";
+  const std::string lines[] = {drawLine,
+                               "L 1 2 3 SA3 P 1 2 3 4 V 7.5",
+                               "N SURVEY D 3 4 2001 C a comment",
+                               "F VALUES R -1.5 +2.5e1",
+                               "X 1 2 3 4 5 6",
+                               "SSECTION NAME",
+                               "P FIXED 1 2 3",
+                               "Z 1 2 3 4 5 6 I 7",
+                               "G 12",
+                               "OSOME DATUM",
+                               "C 42",
+                               "R 2 A1 A1 A2 A1 S 2.5"};
   const std::string plot = Dir / "cut.plt";
-  auto lastPoint = [&](const std::string& text) {
+  // The exit code, the message and the model.
+  auto load = [&](const std::string& text) {
     WriteFile(plot, text);
-    EXPECT_EQ(Run({"--list", plot}), ExitOk);
-    EXPECT_EQ(Err.str(), "");
-    return LastPoint();
+    const int exit = Run({"--list", plot});
+    return std::to_string(exit) + "\n" + Err.str() + brenlock::test::DumpModel(PlotModel());
   };
-  for (std::size_t cut = 0; cut <= line.size(); ++cut) {
-    SCOPED_TRACE("cut at " + std::to_string(cut));
-    const TPlotPoint ended = lastPoint(Head + line.substr(0, cut));
-    const std::int32_t count = PlotModel().PlotPoints->Count();
-    // A letter alone at the end is not processed.
-    EXPECT_EQ(count, cut >= 2 ? 2 : 1);
-    const TPlotPoint cutShort = lastPoint(Head + line.substr(0, cut) + "\x1a\r\nD 9 9 9 SA9\r\nG 9\r\n");
-    EXPECT_EQ(PlotModel().PlotPoints->Count(), count);
-    EXPECT_EQ(PlotModel().Zone, 0);
-    EXPECT_EQ(cutShort.Station.View(), ended.Station.View());
-    EXPECT_EQ(cutShort.Position.X, ended.Position.X);
-    EXPECT_EQ(cutShort.Position.Y, ended.Position.Y);
-    EXPECT_EQ(cutShort.Position.Z, ended.Position.Z);
-    EXPECT_EQ(cutShort.Right, ended.Right);
-    EXPECT_EQ(cutShort.IValue, ended.IValue);
-    EXPECT_EQ(cutShort.Flags.View(), ended.Flags.View());
-    EXPECT_EQ(cutShort.Comment.View(), ended.Comment.View());
-    EXPECT_EQ(cutShort.Excluded, ended.Excluded);
+  for (const std::string& line : lines) {
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+      SCOPED_TRACE(line.substr(0, cut) + "|");
+      const std::string ended = load(Head + line.substr(0, cut));
+      // Only a number cut inside its exponent ("+2.5e") is no number.
+      const bool inExponent = line.starts_with("F ") && line.substr(0, cut).ends_with("e");
+      EXPECT_EQ(ended.starts_with("0\n"), !inExponent) << ended.substr(0, 200);
+      if (line == drawLine) {
+        EXPECT_EQ(PlotModel().PlotPoints->Count(), cut >= 2 ? 2 : 1);  // a letter alone is not read
+      }
+      EXPECT_EQ(load(Head + line.substr(0, cut) + "\x1a\r\nD 9 9 9 SA9\r\nG 9\r\n"), ended);
+    }
   }
-  // The whole line, for comparison.
-  const TPlotPoint whole = lastPoint(Head + line + "\r\n");
-  EXPECT_EQ(whole.Comment.View(), "note  \" end");
-  EXPECT_TRUE(whole.Excluded);
+  // The whole draw line, for comparison.
+  load(Head + drawLine + "\r\n");
+  EXPECT_EQ(LastPoint().Comment.View(), "note  \" end");
+  EXPECT_TRUE(LastPoint().Excluded);
   EXPECT_EQ(Written(plot), std::vector<std::string>{});
 }
