@@ -180,7 +180,8 @@ class TPlotText {
     // A text without any LF has lines ended by CR alone (or a single line): each CR is read as
     // CR LF, since otherwise the skip to the next line would pass over the whole rest of the file.
     if (Length > 0 && !std::memchr(data, LF, Length)) {
-      const std::size_t crs = static_cast<std::size_t>(std::count(data, data + Length, static_cast<char>(CR)));
+      const std::size_t crs =
+          static_cast<std::size_t>(std::count(data, data + Length, static_cast<char>(CR)));
       if (crs == 0) return;
       std::vector<char> mended;
       mended.reserve(Length + crs);

@@ -42,7 +42,8 @@ class TReplacedFiles {
     const bool existed = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     // Everything that may run out of memory comes before the rotation, and TakeBack allocates
     // nothing.
-    TFile file{path, existed ? std::filesystem::path(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
+    TFile file{path,
+               existed ? std::filesystem::path(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
     Files.reserve(Files.size() + 1);
     RotateBackups(path, ext, 5);
     Files.push_back(std::move(file));

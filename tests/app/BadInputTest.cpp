@@ -104,7 +104,8 @@ std::vector<TCase> Cases() {
        ":4: Invalid numeric input", 1, 0, 1},
       // A NUL byte is a control character: it ends a name, a line text or a number.
       {"NulInsideNamesAndNumbers",
-       Bytes("SMA\0IN\r\nN A\0B D 1 2 2000\r\nM 0 0 0 SA1\r\nD 1\0" "5 2 3 SA\0B P 1 2 3 4\r\n"
+       Bytes("SMA\0IN\r\nN A\0B D 1 2 2000\r\nM 0 0 0 SA1\r\nD 1\0"
+             "5 2 3 SA\0B P 1 2 3 4\r\n"
              "X 0 0 0 0 0 0\r\n"),
        "", 2, 1, 1,
        [](const TPlotModel& m) {
@@ -119,10 +120,11 @@ std::vector<TCase> Cases() {
          EXPECT_EQ(p.Left, 1);
          EXPECT_EQ(p.Right, 4);
        }},
-      {"IntegerOfTenThousandDigits", Head + "G " + std::string(10000, '7') + "\r\n", ":4: Invalid numeric input",
-       1, 0, 1},
+      {"IntegerOfTenThousandDigits", Head + "G " + std::string(10000, '7') + "\r\n",
+       ":4: Invalid numeric input", 1, 0, 1},
       // A real takes at most 64 characters: the digits after them are the next numbers.
-      {"RealOfTenThousandDigits", Head + "D " + std::string(10000, '1') + "\r\nX 0 0 0 0 0 0\r\n", "", 2, 1, 1,
+      {"RealOfTenThousandDigits", Head + "D " + std::string(10000, '1') + "\r\nX 0 0 0 0 0 0\r\n", "", 2, 1,
+       1,
        [](const TPlotModel& m) {
          const TPlotPoint& p = LastPoint();
          EXPECT_DOUBLE_EQ(p.Position.Y, 1.1111111111111111e63);
@@ -135,7 +137,8 @@ std::vector<TCase> Cases() {
        ":2: '" + longValue.substr(0, 128) + "' is not a valid floating point value", 0, 0, 1},
       {"NamesOfAThousandCharacters",
        "S" + std::string(1000, 's') + "\r\nN " + std::string(1000, 'n') + " D 1 1 2001\r\nM 0 0 0 S" +
-           std::string(1000, 'a') + "\r\nD 1 0 0 S" + std::string(1000, 'b') + " P 1 2 3 4\r\nX 0 0 0 0 0 0\r\n",
+           std::string(1000, 'a') + "\r\nD 1 0 0 S" + std::string(1000, 'b') +
+           " P 1 2 3 4\r\nX 0 0 0 0 0 0\r\n",
        "", 2, 1, 1,
        [](const TPlotModel& m) {
          EXPECT_EQ(m.Sections->At(0).Name.View(), std::string(20, 's'));
@@ -146,7 +149,8 @@ std::vector<TCase> Cases() {
          EXPECT_EQ(LastPoint().Right, 4);
        }},
       {"UnterminatedQuotedComment",
-       Head + "D 1 0 0 SA2 P 0 0 0 0 I 0 F#X \"open comment\r\nD 2 0 0 SA3\r\nX 0 0 0 0 0 0\r\nD 3 0 0 SA4 P 0 0 0 0 "
+       Head + "D 1 0 0 SA2 P 0 0 0 0 I 0 F#X \"open comment\r\nD 2 0 0 SA3\r\nX 0 0 0 0 0 0\r\nD 3 0 0 SA4 P "
+              "0 0 0 0 "
               "I 0 F \"to the end",
        "", 4, 1, 1,
        [](const TPlotModel& m) {
@@ -157,8 +161,8 @@ std::vector<TCase> Cases() {
        }},
       // The names the count asks for are taken from the following lines, up to the end of the file:
       // the X record and the zone are read as names.
-      {"LoopAskingForAMillionNames", Head + "D 1 0 0 SA2\r\nR 1000000 A1 A1 A2\r\nX 0 0 0 0 0 0\r\nG 5\r\n", "",
-       2, 0, 1,
+      {"LoopAskingForAMillionNames", Head + "D 1 0 0 SA2\r\nR 1000000 A1 A1 A2\r\nX 0 0 0 0 0 0\r\nG 5\r\n",
+       "", 2, 0, 1,
        [](const TPlotModel& m) {
          ASSERT_EQ(m.Loops->Count(), 1);
          EXPECT_EQ(m.Loops->Get(0)->Count(), 1);

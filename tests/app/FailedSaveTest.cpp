@@ -93,7 +93,8 @@ class FailedSave : public ::testing::Test {
   void WriteEarlierVersions(const std::string& projectName) {
     fs::create_directories(Dir / "Recon");
     WriteFile(Dir / ("Recon/" + projectName), "earlier " + projectName);
-    for (const char* name : DataFiles) WriteFile(Dir / (std::string("Recon/") + name), std::string("earlier ") + name);
+    for (const char* name : DataFiles)
+      WriteFile(Dir / (std::string("Recon/") + name), std::string("earlier ") + name);
   }
 
   TTestFolder Dir;
@@ -104,7 +105,7 @@ class FailedSave : public ::testing::Test {
 
 struct TCase {
   const char* Name;
-  std::string ProjectName;                    // in Recon
+  std::string ProjectName;                     // in Recon
   std::function<void(const fs::path&)> Block;  // puts the obstacle in place, in the test folder
   std::function<void(const fs::path&)> Clear;  // takes it away
   std::string Message;                         // after "PROJECT PATH: "; "{}" is the test folder
@@ -132,7 +133,8 @@ TEST_F(FailedSave, EveryFailureKeepsTheEarlierVersionsAlsoWhenRepeated) {
          fs::create_directories(d / "Recon/NORTH_BRANCH.datbk1");
          WriteFile(d / "Recon/NORTH_BRANCH.datbk1/keep", "inside");
        },
-       [](const fs::path& d) { fs::remove_all(d / "Recon/NORTH_BRANCH.datbk1"); }, "Cannot Delete Old Backup File"},
+       [](const fs::path& d) { fs::remove_all(d / "Recon/NORTH_BRANCH.datbk1"); },
+       "Cannot Delete Old Backup File"},
       {"RenameFails", longName, [](const fs::path&) {}, [](const fs::path&) {}, "Cannot Rename File"},
       {"DataFileBlockedByAFolder", "cave.mak",
        [](const fs::path& d) {
@@ -210,14 +212,14 @@ TEST_F(FailedSave, FoldersThatCannotBeMade) {
   WriteFile(Dir / "Recon", "not a folder");
   for (int attempt = 1; attempt <= 2; ++attempt) {
     EXPECT_EQ(Run({Dir / "cave.plt"}), ExitFailed);
-    EXPECT_EQ(Err.str(), (Dir / "Recon/cave.mak") + ": Cannot create folder \"" + (Dir / "Recon") +
-                             "\": File exists\n");
+    EXPECT_EQ(Err.str(),
+              (Dir / "Recon/cave.mak") + ": Cannot create folder \"" + (Dir / "Recon") + "\": File exists\n");
     EXPECT_EQ(ReadFile(Dir / "Recon"), "not a folder");
   }
   // The output folder does not exist: nothing is made.
   const auto before = Snapshot(Dir.Path());
   EXPECT_EQ(Run({"-o", Dir / "missing/cave.mak", Dir / "cave.plt"}), ExitFailed);
-  EXPECT_EQ(Err.str(), (Dir / "missing/Recon/cave.mak") + ": Cannot create folder \"" + (Dir / "missing/Recon") +
-                           "\": No such file or directory\n");
+  EXPECT_EQ(Err.str(), (Dir / "missing/Recon/cave.mak") + ": Cannot create folder \"" +
+                           (Dir / "missing/Recon") + "\": No such file or directory\n");
   EXPECT_EQ(Snapshot(Dir.Path()), before);
 }

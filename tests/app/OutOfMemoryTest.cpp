@@ -46,12 +46,24 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -71,7 +83,9 @@ class TFailingAllocation {
 // The record arrays may hold `bytes` more than they hold now, for the object's lifetime.
 class TArrayBudget {
  public:
-  explicit TArrayBudget(std::size_t bytes) { THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + bytes); }
+  explicit TArrayBudget(std::size_t bytes) {
+    THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + bytes);
+  }
   ~TArrayBudget() { Lift(); }
   TArrayBudget(const TArrayBudget&) = delete;
   TArrayBudget& operator=(const TArrayBudget&) = delete;
@@ -131,7 +145,8 @@ std::vector<TPointKey> Points() {
   std::vector<TPointKey> keys;
   const TPlotArray& points = *PlotModel().PlotPoints;
   for (std::int32_t i = 0; i < points.Count(); ++i)
-    keys.push_back({points.At(i).Position.X, points.At(i).Position.Y, std::string(points.At(i).Station.View())});
+    keys.push_back(
+        {points.At(i).Position.X, points.At(i).Position.Y, std::string(points.At(i).Station.View())});
   return keys;
 }
 
@@ -230,7 +245,8 @@ TEST_F(OutOfMemory, SaveFailingAtEachAllocationLosesNothing) {
   auto writeEarlier = [&] {
     fs::remove_all(Dir / "Recon");
     fs::create_directory(Dir / "Recon");
-    for (const char* name : outputs) WriteFile(Dir / (std::string("Recon/") + name), std::string("earlier ") + name);
+    for (const char* name : outputs)
+      WriteFile(Dir / (std::string("Recon/") + name), std::string("earlier ") + name);
   };
   auto snapshot = [&] {
     std::map<std::string, std::string> files;

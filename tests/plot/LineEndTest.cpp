@@ -19,8 +19,14 @@ std::string Parse(const std::string& text) {
   return DumpModel(model);
 }
 
-const std::string Lines[] = {"SMAIN", "N A D 1 2 2000 C first", "M 0 0 0 SA1 P 1 2 3 4", "D 3 4 0 SA2 P 0 0 0 0 I 1 F \"c\"",
-                             "X 0 3 0 4 0 0", "R 0 A1 A1 A2 S 2", "G 17", "O datum"};
+const std::string Lines[] = {"SMAIN",
+                             "N A D 1 2 2000 C first",
+                             "M 0 0 0 SA1 P 1 2 3 4",
+                             "D 3 4 0 SA2 P 0 0 0 0 I 1 F \"c\"",
+                             "X 0 3 0 4 0 0",
+                             "R 0 A1 A1 A2 S 2",
+                             "G 17",
+                             "O datum"};
 
 std::string Joined(const std::string& lineEnd) {
   std::string text;
