@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "app/SuiteSettings.h"
@@ -36,6 +37,10 @@ std::string Feet(double value) {
   return Tenths(value) + " ft";
 }
 
+// Running out of memory in a load (outside the reader, which warns and keeps what it read) or a save
+// ends the command with this message rather than the library's "std::bad_alloc".
+constexpr const char* OutOfMemoryText = "Out of memory";
+
 std::string Padded(int value, int width) {
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) < width)
@@ -50,7 +55,7 @@ TMainDriver::TMainDriver(IMainWindow& window)
 
 TMainDriver::~TMainDriver() = default;
 
-void TMainDriver::LoadAndConvert(const std::string& fileName) {
+void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // The plot file's folder becomes the folder the open dialog starts in. The process's working
   // directory is left alone: nothing below resolves a name against it.
   const fs::path folder = fs::path(fileName).parent_path();
@@ -80,6 +85,8 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) {
   // A plot without sections, or with one section and no survey, has no node at position 1; it was
   // read and converted all the same, so the load ends normally with what there is.
   Window.SelectTreeNode(FirstSelection(nodes.size()));
+} catch (const std::bad_alloc&) {
+  throw EError(OutOfMemoryText);
 }
 
 int TMainDriver::FirstSelection(std::size_t nodeCount) noexcept {
@@ -118,7 +125,7 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath) {
   return SaveProjectTo(chosenPath, {});
 }
 
-std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress) {
+std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress) try {
   const fs::path chosen(chosenPath);
   const fs::path recon = chosen.parent_path() / "Recon";
   std::error_code ec;
@@ -126,7 +133,8 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
     fs::create_directory(recon, ec);
     if (ec) throw EInOutError("Cannot create folder \"" + recon.string() + "\": " + ec.message());
   }
-  const std::string projectPath = (recon / chosen.filename()).string();
+  // Not const: returned by moving, since nothing may fail once the files are written.
+  std::string projectPath = (recon / chosen.filename()).string();
 
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
@@ -134,6 +142,8 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
   WriteProject(projectPath, recon.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
                progress);
   return projectPath;
+} catch (const std::bad_alloc&) {
+  throw EError(OutOfMemoryText);
 }
 
 void TMainDriver::ShowReadProgress(std::int32_t surveys, std::int32_t points) {

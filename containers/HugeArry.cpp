@@ -29,7 +29,10 @@ void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
   const std::size_t others = LiveBytesValue - AllocatedBytesValue;
-  if (AllocationLimit != 0 && others + bytes > AllocationLimit) throw std::bad_alloc();
+  // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
+  // arrays (a new load's first step) always succeeds.
+  if (AllocationLimit != 0 && bytes > AllocatedBytesValue && others + bytes > AllocationLimit)
+    throw std::bad_alloc();
   void* p = std::realloc(Data, bytes);
   if (p == nullptr) throw std::bad_alloc();
   Data = static_cast<std::uint8_t*>(p);

@@ -78,8 +78,8 @@ class THugeArray {
   bool Ascending = true;
   TChangeEvent OnChange;
 
-  /// Test seam: when non-zero, an allocation that would bring the bytes held by all arrays above
-  /// this limit throws std::bad_alloc, as if memory had run out.
+  /// Test seam: when non-zero, a growth that would bring the bytes held by all arrays above this
+  /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
   static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
   /// Bytes of record storage currently held by all arrays together.
   static std::size_t LiveBytes() noexcept { return LiveBytesValue; }

@@ -159,7 +159,8 @@ bool RemoveExcludeMarker(TShortString<N>& comment) noexcept {
 }
 
 /// Plot text prepared for reading: ends at the first Ctrl-Z, and every LF that does not follow a
-/// CR is read as CR LF, so that files with bare LF line ends read exactly as CR LF files.
+/// CR is read as CR LF, so that files with bare LF line ends read exactly as CR LF files; in a text
+/// without any LF, every CR is read as CR LF.
 class TPlotText {
  public:
   explicit TPlotText(std::vector<char>&& content) : Storage(std::move(content)) { Prepare(); }
@@ -176,6 +177,22 @@ class TPlotText {
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
     Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
+    // A text without any LF has lines ended by CR alone (or a single line): each CR is read as
+    // CR LF, since otherwise the skip to the next line would pass over the whole rest of the file.
+    if (Length > 0 && !std::memchr(data, LF, Length)) {
+      const std::size_t crs =
+          static_cast<std::size_t>(std::count(data, data + Length, static_cast<char>(CR)));
+      if (crs == 0) return;
+      std::vector<char> mended;
+      mended.reserve(Length + crs);
+      for (std::size_t i = 0; i < Length; ++i) {
+        mended.push_back(data[i]);
+        if (data[i] == static_cast<char>(CR)) mended.push_back(static_cast<char>(LF));
+      }
+      Storage = std::move(mended);
+      Length = Storage.size();
+      return;
+    }
     std::size_t bare = 0;
     for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, LF, Length - (p - data)))); ++p)
       if (p == data || p[-1] != static_cast<char>(CR)) ++bare;

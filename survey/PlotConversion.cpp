@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "plot/PlotArray.h"
 #include "survey/SurveyDate.h"
@@ -22,26 +23,36 @@ bool UnsafeInFileName(unsigned char c) {
          std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool SameNameFolded(std::string_view a, std::string_view b) {
-  return CompareFolded(a, b) == 0;
-}
-
-// Two sections whose names differ only in letter case (or only in replaced characters) would
-// write one data file twice; later ones get "_2", "_3", ... before ".dat".
-std::string UniqueFileName(const std::string& stem, const std::vector<std::string>& taken) {
-  auto isTaken = [&](const std::string& name) {
-    for (const std::string& t : taken)
-      if (SameNameFolded(t, name)) return true;
-    return false;
-  };
-  std::string name = stem + ".dat";
-  for (int n = 2; isTaken(name); ++n) {
-    char digits[12];
-    const auto res = std::to_chars(digits, digits + sizeof digits, n);
-    name = stem + "_" + std::string(digits, res.ptr) + ".dat";
+// The data file names given so far. Two sections whose names differ only in letter case (or only
+// in replaced characters) would write one data file twice; later ones get "_2", "_3", ... before
+// ".dat". Names are looked up folded to upper case (ASCII letters only), and each stem remembers
+// the number it last took, so that many sections of one name take linear time, not cubic.
+class TDataFileNames {
+ public:
+  std::string Unique(const std::string& stem) {
+    std::string name = stem + ".dat";
+    if (Taken.insert(Folded(name)).second) return name;
+    // Every number below the one a stem last took is taken already: the set only grows.
+    std::int64_t& n = LastNumber[Folded(stem)];
+    if (n < 2) n = 2;
+    for (;; ++n) {
+      char digits[24];
+      const auto res = std::to_chars(digits, digits + sizeof digits, n);
+      name = stem + "_" + std::string(digits, res.ptr) + ".dat";
+      if (Taken.insert(Folded(name)).second) return name;
+    }
   }
-  return name;
-}
+
+ private:
+  static std::string Folded(std::string text) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+  }
+
+  std::unordered_set<std::string> Taken;
+  std::unordered_map<std::string, std::int64_t> LastNumber;
+};
 
 std::string SafeStem(std::string_view sectionName) {
   std::string stem(sectionName);
@@ -91,16 +102,14 @@ void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
   const TPlotArray& points = *plot.PlotPoints;
   const TPlotSurveyArray& surveys = *plot.PlotSurveys;
   const TSectionArray& sections = *plot.Sections;
-  std::vector<std::string> fileNames;
-  fileNames.reserve(static_cast<std::size_t>(sections.Count()));
+  TDataFileNames fileNames;
 
   // The point visited last; -1 before the first.
   std::int32_t previous = -1;
   for (std::int32_t s = 0; s < sections.Count(); ++s) {
     const TPlotSection& section = sections.At(s);
     TCaveFile& file = project.Files.AddCaveFile();
-    fileNames.push_back(UniqueFileName(SafeStem(section.Name.View()), fileNames));
-    file.Header.FileName = fileNames.back();
+    file.Header.FileName = fileNames.Unique(SafeStem(section.Name.View()));
     file.Header.Datum = plot.Datum.Str();
     file.Header.Comment = section.Name.View();
 

@@ -37,8 +37,12 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
 }
 
 void ClearReadOnly(const std::string& path) noexcept {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+  try {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+  } catch (...) {
+    // Even the copy of the path fails when memory runs out; like every failure here, it is ignored.
+  }
 }
 
 bool BackupFile(const std::string& path, std::string ext) {

@@ -309,11 +309,11 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
   }
   EXPECT_EQ(DecimalSeparator(), ',');
   UseLocaleSeparators(false);
-  // The entries up to the failing file stay, without the end byte; the first data file is whole.
-  const std::string mak = ReadFile(dir / "P.mak");
-  EXPECT_EQ(mak.substr(mak.size() - 11), "#TWO.dat;\r\n");
-  EXPECT_EQ(mak.find("THREE"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir / "ONE.dat").back(), '\x1A');
+  // The failed run takes back the files it wrote (this was the first save: none stays), and
+  // never got to the third file.
+  EXPECT_FALSE(Exists(dir / "P.mak"));
+  EXPECT_FALSE(Exists(dir / "ONE.dat"));
+  EXPECT_TRUE(fs::is_directory(dir / "TWO.dat"));
   EXPECT_FALSE(Exists(dir / "THREE.dat"));
 }
 
