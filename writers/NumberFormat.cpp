@@ -1,6 +1,8 @@
 #include "writers/NumberFormat.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -28,7 +30,8 @@ bool UserSeparatorsKnown = false;
 TSeparators ReadUserLocale() {
   TSeparators s;
   try {
-    const auto& punct = std::use_facet<std::numpunct<char>>(std::locale(""));
+    const std::locale user("");  // the facet lives as long as this locale
+    const auto& punct = std::use_facet<std::numpunct<char>>(user);
     if (punct.decimal_point() != '\0') s.Decimal = punct.decimal_point();
     if (punct.thousands_sep() != '\0') s.Thousand = punct.thousands_sep();
   } catch (const std::exception&) {
@@ -39,6 +42,30 @@ TSeparators ReadUserLocale() {
 
 void AppendSpaces(std::string& out, std::ptrdiff_t n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
+
+// The value rounded to `decimals` places, in units of 10^-decimals, computed exactly from the
+// binary value when that gives what rounding its 18-digit decimal form gives. That form differs
+// from the value by at most half a unit of its 18th digit, so both round alike unless the value
+// lies that close to a tie; then, and outside the ranges handled here, the answer is nothing.
+bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
+  constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000};
+  if (decimals > 3) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // zero and subnormals
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift
+  if (shift < 1 || shift > 63) return false;
+  const std::uint64_t scaled = mantissa * kPowers[decimals];  // below 2^63: exact
+  const std::uint64_t whole = scaled >> shift;
+  const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
+  // Half a unit of the 18th digit, in the units of `fraction`, is below scaled / 10^17; keep twice that.
+  if (static_cast<double>(distance) <= static_cast<double>(scaled) * 2e-17) return false;
+  units = whole + (fraction >= half ? 1 : 0);
+  return true;
 }
 
 }  // namespace
@@ -59,6 +86,28 @@ void AppendNumber(std::string& out, double value, int width, int decimals) {
     AppendSpaces(out, static_cast<std::ptrdiff_t>(width) + (decimals > 0 ? decimals + 1 : 0) -
                           static_cast<std::ptrdiff_t>(text.size()));
     out.append(text);
+    return;
+  }
+
+  std::uint64_t units = 0;
+  if (value == 0 || RoundedUnits(std::fabs(value), decimals, units)) {
+    char digits[24];
+    int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+    const bool negative = value < 0 && units != 0;
+    const int intLength = length > decimals ? length - decimals : 1;
+    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - intLength - (negative ? 1 : 0));
+    if (negative) out.push_back('-');
+    if (length > decimals) {
+      out.append(digits, static_cast<std::size_t>(intLength));
+    } else {
+      out.push_back('0');
+    }
+    if (decimals > 0) {
+      out.push_back('.');
+      if (length < decimals) out.append(static_cast<std::size_t>(decimals - length), '0');
+      const int fractionDigits = length < decimals ? length : decimals;
+      out.append(digits + length - fractionDigits, static_cast<std::size_t>(fractionDigits));
+    }
     return;
   }
 
@@ -146,11 +195,13 @@ void UseLocaleSeparators(bool useLocale) {
     Current = TSeparators{};
     return;
   }
-  if (!UserSeparatorsKnown) {
-    UserSeparators = ReadUserLocale();
-    UserSeparatorsKnown = true;
-  }
+  if (!UserSeparatorsKnown) ReadUserLocaleSeparators();
   Current = UserSeparators;
+}
+
+void ReadUserLocaleSeparators() {
+  UserSeparators = ReadUserLocale();
+  UserSeparatorsKnown = true;
 }
 
 char DecimalSeparator() noexcept { return Current.Decimal; }

@@ -41,6 +41,9 @@ inline constexpr std::string_view LineEnd = "\r\n";
 void UseLocaleSeparators(bool useLocale);
 char DecimalSeparator() noexcept;
 char ThousandSeparator() noexcept;
+/// Reads the user's separators again from the locale the environment names (LC_ALL, LC_NUMERIC,
+/// LANG); done once on first use otherwise.
+void ReadUserLocaleSeparators();
 /// Replaces what the user's locale gives (the window sets it from its own locale; tests use it).
 void SetUserLocaleSeparators(char decimal, char thousand) noexcept;
 
