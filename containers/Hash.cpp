@@ -1,19 +1,34 @@
 #include "Hash.h"
 
+#include <cstring>
+
 namespace brenlock {
 
 TCustomHashTable::TCustomHashTable()
-    : Heads(std::make_unique<THugeInteger>(2048)), Links(std::make_unique<THugeInteger>(5)) {
+    : Heads(std::make_unique<THugeInteger>(1 << FirstBits)), Links(std::make_unique<THugeInteger>(5)) {
   TCustomHashTable::Clear();
 }
 
 TCustomHashTable::~TCustomHashTable() = default;
 
-void TCustomHashTable::Clear() {
-  Links->Clear();
+void TCustomHashTable::SetBits(std::int32_t bits) {
+  Bits = bits;
+  BucketCount = std::int32_t{1} << bits;
+  BucketMask = BucketCount - 1;
   Heads->SetCapacity(BucketCount);
   Heads->SetCount(BucketCount);
   Heads->Fill(-1);
+}
+
+std::int32_t TCustomHashTable::BitsFor(std::int32_t keys) noexcept {
+  std::int32_t bits = FirstBits;
+  while (static_cast<std::int64_t>(keys) > (static_cast<std::int64_t>(KeysPerBucket) << bits)) ++bits;
+  return bits;
+}
+
+void TCustomHashTable::Clear() {
+  Links->Clear();
+  SetBits(FirstBits);
 }
 
 THashTable::THashTable(std::int32_t initialCapacity, std::int32_t maxKeyLength)
@@ -57,6 +72,8 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   const std::int32_t i = KeyStore->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
+  if (static_cast<std::int64_t>(KeyStore->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount)
+    Rehash();
   return i;
 }
 
@@ -64,21 +81,34 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
   key = Cut(key);
   const std::int32_t b = HashOf(key);
   LastBucket = b;
+  const auto* links = static_cast<const std::int32_t*>(Links->ItemPtr(0));
   std::int32_t i = Heads->Get(b);
-  while (i != -1 && !KeyStore->Matches(key, i)) i = Links->Get(i);
+  if (!CaseSensitiveValue) {
+    while (i != -1 && !KeyStore->Matches(key, i)) i = links[i];
+    return i;
+  }
+  // Byte for byte: the length byte first, then the characters.
+  const std::size_t n = key.size();
+  while (i != -1) {
+    const auto* record = static_cast<const unsigned char*>(KeyStore->ItemPtr(i));
+    if (record[0] == n && std::memcmp(record + 1, key.data(), n) == 0) break;
+    i = links[i];
+  }
   return i;
 }
 
 void THashTable::Rehash() {
-  Heads->Fill(-1);
   const std::int32_t n = KeyStore->Count();
+  SetBits(BitsFor(n));
   if (n > Links->Capacity()) Links->SetCapacity(n);
   Links->SetCount(n);
+  auto* heads = static_cast<std::int32_t*>(Heads->ItemPtr(0));
+  auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t b = HashOf(KeyStore->View(i));
     LastBucket = b;
-    Links->Put(i, Heads->Get(b));
-    Heads->Put(b, i);
+    links[i] = heads[b];
+    heads[b] = i;
   }
 }
 
