@@ -92,6 +92,13 @@ class TSurveyGraph {
   std::unique_ptr<TEdgeArray> Edges;
   T3DVector MinBound{9.9E+99, 9.9E+99, 9.9E+99};
   T3DVector MaxBound{-9.9E+99, -9.9E+99, -9.9E+99};
+
+ private:
+  /// The station AddShot found or added last, with the key count at that time: a draw's start is
+  /// almost always the previous draw's end. Valid while no key was added since and the key at that
+  /// index still matches the name (the table only grows through the graph).
+  std::int32_t LastStation = -1;
+  std::int32_t LastStationKeys = -1;
 };
 
 }  // namespace brenlock
