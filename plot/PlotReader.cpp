@@ -51,9 +51,35 @@ bool IsRealText(std::string_view t) noexcept {
   return i == n;
 }
 
+/// The common case of TextToReal: an optional sign and at most 19 digits with an optional decimal
+/// point, worth at most 2^53 as an integer, with at most 22 decimals. That integer and the power of
+/// ten are exact doubles, so their quotient, rounded once, is the correctly rounded value of the
+/// text, as the general conversion gives it. False for any other text.
+bool PlainDecimalToReal(std::string_view t, double& value) noexcept {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  for (; p < end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++count) digits = digits * 10 + (*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++count, ++decimals)
+      digits = digits * 10 + (*p - '0');
+  }
+  if (p != end || count == 0 || count > 19 || digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
+  double v = static_cast<double>(digits);
+  if (decimals > 0) v /= kPowers[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 /// Converts the text of a real; false when it is not one. A value too small for a double reads as
 /// zero; a value too large for one is not a number.
 bool TextToReal(std::string_view t, double& value) noexcept {
+  if (PlainDecimalToReal(t, value)) return true;
   if (!IsRealText(t)) return false;
   bool negative = false;
   if (t.front() == '+' || t.front() == '-') {
