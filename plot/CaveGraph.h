@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "containers/Hash.h"
 #include "containers/HugeArry.h"
@@ -72,8 +73,9 @@ class TSurveyGraph {
   TSurveyGraph& operator=(const TSurveyGraph&) = delete;
 
   void Clear();
-  /// The index of the station of that name (byte for byte), or -1.
-  std::int32_t FindStation(std::string_view name) const { return Stations->IndexOf(name); }
+  /// The index of the station of that name (byte for byte, cut to 20 characters), or -1: the
+  /// same answer as Stations->IndexOf, from an index that grows with the stations.
+  std::int32_t FindStation(std::string_view name) const noexcept;
   std::int32_t AddStation(std::string_view name, const T3DVector& position);
   /// The existing station of that name (its position unchanged), else a new one.
   std::int32_t FindOrAddStation(std::string_view name, const T3DVector& position);
@@ -94,11 +96,15 @@ class TSurveyGraph {
   T3DVector MaxBound{-9.9E+99, -9.9E+99, -9.9E+99};
 
  private:
-  /// The station AddShot found or added last, with the key count at that time: a draw's start is
-  /// almost always the previous draw's end. Valid while no key was added since and the key at that
-  /// index still matches the name (the table only grows through the graph).
-  std::int32_t LastStation = -1;
-  std::int32_t LastStationKeys = -1;
+  // Stations->IndexOf walks chains of n/2048 keys, which slows a large cave to a crawl. This
+  // open-addressing index over the same keys answers FindStation in constant time; stations are
+  // therefore added only through AddStation.
+  static std::uint64_t NameHash(std::string_view name) noexcept;
+  void IndexStation(std::int32_t station);
+  std::vector<std::int32_t> Index;
+  int IndexShift = 64;
+  // The station most recently found or added (the newest of its name), or -1.
+  mutable std::int32_t LastStation = -1;
 };
 
 }  // namespace brenlock

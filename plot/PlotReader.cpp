@@ -51,35 +51,39 @@ bool IsRealText(std::string_view t) noexcept {
   return i == n;
 }
 
-/// The common case of TextToReal: an optional sign and at most 19 digits with an optional decimal
-/// point, worth at most 2^53 as an integer, with at most 22 decimals. That integer and the power of
-/// ten are exact doubles, so their quotient, rounded once, is the correctly rounded value of the
-/// text, as the general conversion gives it. False for any other text.
-bool PlainDecimalToReal(std::string_view t, double& value) noexcept {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = t.data();
-  const char* const end = p + t.size();
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  std::uint64_t digits = 0;
-  int count = 0, decimals = 0;
-  for (; p < end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++count) digits = digits * 10 + (*p - '0');
-  if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++count, ++decimals)
-      digits = digits * 10 + (*p - '0');
-  }
-  if (p != end || count == 0 || count > 19 || digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
-  double v = static_cast<double>(digits);
-  if (decimals > 0) v /= kPowers[decimals];
-  value = negative ? -v : v;
-  return true;
-}
-
 /// Converts the text of a real; false when it is not one. A value too small for a double reads as
 /// zero; a value too large for one is not a number.
 bool TextToReal(std::string_view t, double& value) noexcept {
-  if (PlainDecimalToReal(t, value)) return true;
+  // Fast path for the common form: sign, at most 15 digits and a decimal point. The digits are
+  // then exact as an integer, and so is the power of ten, so one division rounds correctly.
+  {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;  // digits after the point, -1 while there is no point
+    for (; p < end; ++p) {
+      const char c = *p;
+      if (c >= '0' && c <= '9') {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        if (fraction >= 0) ++fraction;
+      } else if (c == '.' && fraction < 0) {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+    if (p == end && digits > 0 && digits <= 15) {
+      const double v = static_cast<double>(mantissa) / PowersOfTen[fraction < 0 ? 0 : fraction];
+      value = negative ? -v : v;
+      return true;
+    }
+  }
   if (!IsRealText(t)) return false;
   bool negative = false;
   if (t.front() == '+' || t.front() == '-') {
@@ -168,6 +172,7 @@ class TPlotText {
 
  private:
   void Prepare() {
+    if (Storage.empty()) return;
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
     Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
@@ -311,6 +316,7 @@ class TParser {
   }
 
   void SkipLine() noexcept {
+    if (P >= End) return;
     const void* lf = std::memchr(P, LF, static_cast<std::size_t>(End - P));
     P = lf ? static_cast<const unsigned char*>(lf) + 1 : End;
   }
@@ -492,6 +498,7 @@ class TParser {
     }
     SkipLine();
     Model.PlotPoints->AppendRecord() = Point;
+    // A draw before any point of the load has no point to join and adds no edge.
     if ((c == 'D' || c == 'd') && HavePrevious)
       Model.StationGraph->AddShot(PreviousStation.View(), Point.Station.View(), PreviousPosition,
                                   Point.Position);
@@ -684,15 +691,16 @@ void TPlotReader::ParsePlotText(std::string_view text, const TPlotProgressEvent&
 }
 
 void TPlotReader::Run(const std::string* file, std::string_view text, const TPlotProgressEvent& OnProgress) {
-  Model.Init();
-  if (Hooks.BusyBegin) Hooks.BusyBegin();
   struct TBusyGuard {
     const TPlotReaderHooks& Hooks;
     ~TBusyGuard() {
       if (Hooks.BusyEnd) Hooks.BusyEnd();
     }
-  } busy{Hooks};
+  };
   try {
+    Model.Init();
+    if (Hooks.BusyBegin) Hooks.BusyBegin();
+    const TBusyGuard busy{Hooks};
     const TPlotText content = file ? TPlotText(ReadWholeFile(*file)) : TPlotText(text);
     TParser(Model, Hooks, OnProgress, content).Run();
   } catch (const std::bad_alloc&) {

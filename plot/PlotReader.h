@@ -76,7 +76,7 @@ class TPlotReader {
   void Run(const std::string* file, std::string_view text, const TPlotProgressEvent& OnProgress);
 
   TPlotModel& Model;
-  const TPlotReaderHooks& Hooks;
+  TPlotReaderHooks Hooks;
   std::string BoundFile;
 };
 

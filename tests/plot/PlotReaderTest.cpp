@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,28 @@ TEST(PlotReader, ValuePointTakesTheRangeOfTheLatestHeaderWithOne) {
   EXPECT_EQ(r.Survey(0).Kind, 1);
   EXPECT_EQ(r.Survey(0).Name.View(), "G2");
   EXPECT_EQ(r.Survey(0).Date, MakePlotDate(1, 1, 1));  // an F before any N
+}
+
+TEST(PlotReader, FieldEndingAtLineEndLeavesNoOptionsForTheNextLine) {
+  // The name of an F header and a station name both end at the line end: the search for the
+  // next option must not run into the following line and take its letters.
+  const TLoad r = Load("F GRP\nM 1 2 3 SR1 P 1 2 3 4\nN A\nR 0 x y z\nX 0 0 0 0 0 0\n");
+  ASSERT_FALSE(r.Error) << *r.Error;
+  ASSERT_EQ(r->PlotPoints->Count(), 1);
+  EXPECT_EQ(r.Point(0).Station.View(), "R1");
+  EXPECT_EQ(r.Point(0).Right, 4);
+  ASSERT_EQ(r->PlotSurveys->Count(), 1);
+  EXPECT_EQ(r->Loops->Count(), 1);
+}
+
+TEST(PlotReader, TextInMemoryReadsAsTheFile) {
+  const std::string text = "S A\r\nN B D 1 2 2003\r\nM 1 2 3 SX\nD 4 5 6 SY\r\nX 0 0 0 0 0 0\r\n";
+  TPlotModel model;
+  TPlotReader reader(model, TPlotReaderHooks{});
+  reader.ParsePlotText(text);
+  const TLoad fromFile = LoadFile(WriteTemp("memory.plt", text));
+  EXPECT_EQ(DumpModel(model), DumpModel(*fromFile));
+  EXPECT_EQ(model.PlotPoints->Count(), 2);
 }
 
 // --- survey headers --------------------------------------------------------------------------
@@ -629,6 +653,37 @@ const TNumberCase NumberCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Plot, NumberText, ::testing::ValuesIn(NumberCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PlotReader, RealsAreCorrectlyRounded) {
+  const char* texts[] = {"0.1",
+                         "0.3",
+                         "2.675",
+                         "123456789012345",
+                         "1234567890123456789",
+                         "-0.000000000000001",
+                         "9007199254740993",
+                         "1.7976931348623157e308",
+                         "+7.",
+                         "-.25",
+                         "4.35",
+                         "0.000123456789012345",
+                         "-0",
+                         "00000000000000012.5"};
+  std::string text;
+  for (const char* t : texts) text += std::string("M ") + t + " 0 0\n";
+  const TLoad r = Load(text);
+  ASSERT_FALSE(r.Error) << *r.Error;
+  ASSERT_EQ(r->PlotPoints->Count(), static_cast<std::int32_t>(std::size(texts)));
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    std::string t = texts[i];
+    if (t[0] == '+') t.erase(0, 1);
+    double expected = 0;
+    std::from_chars(t.data(), t.data() + t.size(), expected);
+    EXPECT_EQ(r.Point(static_cast<std::int32_t>(i)).Position.Y, expected) << texts[i];
+    EXPECT_EQ(std::signbit(r.Point(static_cast<std::int32_t>(i)).Position.Y), std::signbit(expected))
+        << texts[i];
+  }
+}
 
 TEST(PlotReader, FailureKeepsTheRecordsReadBefore) {
   const TLoad r = Load("S ONE\nN A\nM 1 2 3\nX 0 0 0 0 0 0\nD 4 5 6 SB\nZ 1 2 3 x 5 6\nM 7 8 9\n");
