@@ -15,17 +15,16 @@ namespace {
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 constexpr long double kDegreesPerRadian = 57.29577951308232L;
 
+// Characters no file name of the suite's users may hold: folder separators, drive and wildcard
+// characters, and control characters.
 bool UnsafeInFileName(unsigned char c) {
-  if (c < 0x20 || c == 0x7F) return true;
-  switch (c) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-      return true;
-    default:
-      return false;
-  }
+  return c < 0x20 || c == 0x7F ||
+         std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool SameNameFolded(std::string_view a, std::string_view b) { return CompareFolded(a, b) == 0; }
+bool SameNameFolded(std::string_view a, std::string_view b) {
+  return CompareFolded(a, b) == 0;
+}
 
 // Two sections whose names differ only in letter case (or only in replaced characters) would
 // write one data file twice; later ones get "_2", "_3", ... before ".dat".
@@ -53,7 +52,9 @@ std::string SafeStem(std::string_view sectionName) {
 
 }  // namespace
 
-std::string SectionFileName(std::string_view sectionName) { return SafeStem(sectionName) + ".dat"; }
+std::string SectionFileName(std::string_view sectionName) {
+  return SafeStem(sectionName) + ".dat";
+}
 
 TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noexcept {
   const long double dx = static_cast<long double>(to.X) - from.X;
@@ -81,7 +82,9 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
   return {static_cast<double>(bearing), static_cast<double>(inclination), static_cast<double>(length)};
 }
 
-void ConvertPlotToProject(TProjectFile& project) { ConvertPlotToProject(PlotModel(), project); }
+void ConvertPlotToProject(TProjectFile& project) {
+  ConvertPlotToProject(PlotModel(), project);
+}
 
 void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
   project.Clear();

@@ -53,7 +53,13 @@ struct TSurveyTeam {
 };
 
 // Measurement codes of ShotOrder.
-enum : std::uint8_t { ItemBearing = 0, ItemLength = 1, ItemInclination = 2, ItemBackBearing = 3, ItemBackInclination = 4 };
+enum : std::uint8_t {
+  ItemBearing = 0,
+  ItemLength = 1,
+  ItemInclination = 2,
+  ItemBackBearing = 3,
+  ItemBackInclination = 4
+};
 // Codes of LrudOrder.
 enum : std::uint8_t { LrudLeft = 0, LrudRight = 1, LrudUp = 2, LrudDown = 3 };
 

@@ -16,7 +16,9 @@ constexpr long kMaxDay = 2958465;  // 31 December 9999
 constexpr long kMinDay = -693593;  // 1 January 1
 }  // namespace
 
-bool IsLeapYear(int year) noexcept { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) noexcept {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInMonth(int year, int month) noexcept {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -42,7 +44,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 void DecodeDate(TDateTime date, int& year, int& month, int& day) noexcept {
   year = month = day = 0;
-  if (!(date >= kMinDay && date < kMaxDay + 1)) return;  // also rejects NaN
+  if (!(date >= kMinDay && date < kMaxDay + 1)) return;           // also rejects NaN
   long t = static_cast<long>(std::floor(date)) + kDateDelta - 1;  // 0 = 1 January 1
   long y = 1;
   y += t / kDaysIn400Years * 400;

@@ -31,7 +31,8 @@ bool Exists(const std::string& path) {
 std::string ChangeFileExt(const std::string& path, const std::string& ext) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot) + ext;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    return path.substr(0, dot) + ext;
   return path + ext;
 }
 

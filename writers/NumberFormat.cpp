@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <locale>
 
@@ -75,8 +75,12 @@ void SetNumberFormat(int width, int decimals) noexcept {
   CurrentDecimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
-int NumberWidth() noexcept { return CurrentWidth; }
-int NumberDecimals() noexcept { return CurrentDecimals; }
+int NumberWidth() noexcept {
+  return CurrentWidth;
+}
+int NumberDecimals() noexcept {
+  return CurrentDecimals;
+}
 
 void AppendNumber(std::string& out, double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
@@ -114,7 +118,8 @@ void AppendNumber(std::string& out, double value, int width, int decimals) {
   // The decimal form with 18 significant digits: d.ddddddddddddddddde[+-]x
   constexpr int kDigits = 18;
   char sci[40];
-  const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, kDigits - 1);
+  const auto res =
+      std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, kDigits - 1);
   char digits[kDigits];
   digits[0] = sci[0];
   std::memcpy(digits + 1, sci + 2, kDigits - 1);
@@ -175,7 +180,9 @@ std::string FormatNumber(double value) {
   return s;
 }
 
-void WriteNumber(TOutputSink& file, double value) { file.Write(FormatNumber(value)); }
+void WriteNumber(TOutputSink& file, double value) {
+  file.Write(FormatNumber(value));
+}
 
 void AppendRightJustified(std::string& out, std::string_view text, int width) {
   AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - static_cast<std::ptrdiff_t>(text.size()));
@@ -188,7 +195,9 @@ void WriteRightJustified(TOutputSink& file, std::string_view text, int width) {
   file.Write(s);
 }
 
-void WriteLineEnd(TOutputSink& file) { file.Write(LineEnd); }
+void WriteLineEnd(TOutputSink& file) {
+  file.Write(LineEnd);
+}
 
 void UseLocaleSeparators(bool useLocale) {
   if (!useLocale) {
@@ -204,8 +213,12 @@ void ReadUserLocaleSeparators() {
   UserSeparatorsKnown = true;
 }
 
-char DecimalSeparator() noexcept { return Current.Decimal; }
-char ThousandSeparator() noexcept { return Current.Thousand; }
+char DecimalSeparator() noexcept {
+  return Current.Decimal;
+}
+char ThousandSeparator() noexcept {
+  return Current.Thousand;
+}
 
 void SetUserLocaleSeparators(char decimal, char thousand) noexcept {
   UserSeparators.Decimal = decimal != '\0' ? decimal : '.';

@@ -58,7 +58,8 @@ void TFileSink::Close() {
   std::string pending;
   pending.swap(Buffer);
   errno = 0;
-  const bool written = pending.empty() || std::fwrite(pending.data(), 1, pending.size(), File) == pending.size();
+  const bool written =
+      pending.empty() || std::fwrite(pending.data(), 1, pending.size(), File) == pending.size();
   const int writeError = errno;
   std::FILE* f = File;
   File = nullptr;

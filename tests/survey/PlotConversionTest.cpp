@@ -34,8 +34,8 @@ class TPlotBuilder {
     Plot.PlotSurveys->Add(s);
     return *this;
   }
-  TPlotBuilder& Point(char kind, const char* station, double x, double y, double z, float left = 0, float right = 0,
-                      float up = 0, float down = 0) {
+  TPlotBuilder& Point(char kind, const char* station, double x, double y, double z, float left = 0,
+                      float right = 0, float up = 0, float down = 0) {
     TPlotPoint p{};
     p.SetDefaults();
     p.Kind = kind;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 

@@ -33,8 +33,8 @@ TCaveFile& AddFile(TProjectFile& project, const char* name, const char* comment)
   return file;
 }
 
-TLinkStation Link(const char* name, bool hasLocation = false, bool inMeters = false, double x = 0, double y = 0,
-                  double z = 0) {
+TLinkStation Link(const char* name, bool hasLocation = false, bool inMeters = false, double x = 0,
+                  double y = 0, double z = 0) {
   TLinkStation link{};
   link.Name = name;
   link.HasLocation = hasLocation;
@@ -75,7 +75,8 @@ void MakeSampleProject(TProjectFile& project) {
   main.Header.UtmZone = 13;
   main.Header.Datum = "North American 1983";
   main.Header.FileAngle = 1.005;
-  main.Links.Add(Link("A0", true, true, 100 * ProjectFeetPerMetre, 200 * ProjectFeetPerMetre, -3.5 * ProjectFeetPerMetre));
+  main.Links.Add(Link("A0", true, true, 100 * ProjectFeetPerMetre, 200 * ProjectFeetPerMetre,
+                      -3.5 * ProjectFeetPerMetre));
   main.Links.Add(Link("B7", true, false, 10.25, -20.125, 0.0004));
   main.Links.Add(Link("C9"));
 
@@ -180,8 +181,8 @@ TEST(ProjectWriter, AngleLine) {
     double angle;
     const char* line;
   };
-  for (Case c : {Case{-1000, ""}, Case{-999.99, "%-999.99;\r\n"}, Case{0, "%0.00;\r\n"},
-                 Case{-1000.5, ""}, Case{12.345, "%12.35;\r\n"}, Case{-0.001, "%0.00;\r\n"}}) {
+  for (Case c : {Case{-1000, ""}, Case{-999.99, "%-999.99;\r\n"}, Case{0, "%0.00;\r\n"}, Case{-1000.5, ""},
+                 Case{12.345, "%12.35;\r\n"}, Case{-0.001, "%0.00;\r\n"}}) {
     TCaveFile file;
     file.Header.FileAngle = c.angle;
     TStringSink out;
@@ -207,7 +208,8 @@ TEST(ProjectWriter, LinkStationsInMetresOrFeet) {
   TCaveFile file;
   file.Header.FileName = "A.dat";
   file.Header.FileAngle = -1000;
-  file.Links.Add(Link("P1", true, true, 10 * ProjectFeetPerMetre, 20 * ProjectFeetPerMetre, 3 * ProjectFeetPerMetre));
+  file.Links.Add(
+      Link("P1", true, true, 10 * ProjectFeetPerMetre, 20 * ProjectFeetPerMetre, 3 * ProjectFeetPerMetre));
   file.Links.Add(Link("P2"));
   EXPECT_EQ(Entry(file), "\r\n/\r\n#A.dat,\r\n P1[m,10.000,20.000,3.000],\r\n P2;\r\n");
 
@@ -302,7 +304,8 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
     WriteProject(dir / "P.mak", dir / "", project);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir / "TWO.dat") + "\"", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir / "TWO.dat") + "\"", 0), 0u)
+        << e.what();
   }
   EXPECT_EQ(DecimalSeparator(), ',');
   UseLocaleSeparators(false);

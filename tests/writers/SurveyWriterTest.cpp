@@ -16,10 +16,11 @@ namespace {
 const std::string kLine6 =
     "DECLINATION:    0.00  FORMAT: DDDDLRUDLADNT  CORRECTIONS:  0.00 0.00 0.00  CORRECTIONS2:  0.00 0.00";
 const std::string kShotLine =
-    "                  A1                   A2    12.50   271.25    -5.50     1.00     2.00     0.50     3.00";
+    "                  A1                   A2    12.50   271.25    -5.50     1.00     2.00     0.50     "
+    "3.00";
 
-TShot MakeShot(const char* from, const char* to, double length, double bearing, double inclination, double left,
-               double up, double down, double right) {
+TShot MakeShot(const char* from, const char* to, double length, double bearing, double inclination,
+               double left, double up, double down, double right) {
   TShot s{};
   s.FromStation = from;
   s.ToStation = to;
@@ -33,7 +34,9 @@ TShot MakeShot(const char* from, const char* to, double length, double bearing, 
   return s;
 }
 
-TShot SampleShot() { return MakeShot("A1", "A2", 12.5, 271.25, -5.5, 1, 2, 0.5, 3); }
+TShot SampleShot() {
+  return MakeShot("A1", "A2", 12.5, 271.25, -5.5, 1, 2, 0.5, 3);
+}
 
 std::string ShotText(const TShot& shot, const TSurveyHeader& header) {
   TStringSink out;
@@ -51,7 +54,8 @@ class TFailingSink : public TOutputSink {
  public:
   explicit TFailingSink(std::size_t limit) : Limit(limit) {}
   void Write(std::string_view bytes) override {
-    if (Text.size() + bytes.size() > Limit) throw EInOutError("Cannot write file \"test\": No space left on device");
+    if (Text.size() + bytes.size() > Limit)
+      throw EInOutError("Cannot write file \"test\": No space left on device");
     Text.append(bytes);
   }
   void Close() override { Closed = true; }
@@ -112,8 +116,8 @@ TEST(SurveyWriter, HeaderLinesWithDefaults) {
   survey.Header.SurveyDate = EncodeDate(1998, 4, 7);
   TStringSink out;
   WriteSurveyHeader(out, survey.Header);
-  EXPECT_EQ(out.Text, "??\r\nSURVEY NAME: A1\r\nSURVEY DATE: 4 7 1998  COMMENT:\r\nSURVEY TEAM: \r\n\r\n" + kLine6 +
-                          "\r\n\r\n");
+  EXPECT_EQ(out.Text, "??\r\nSURVEY NAME: A1\r\nSURVEY DATE: 4 7 1998  COMMENT:\r\nSURVEY TEAM: \r\n\r\n" +
+                          kLine6 + "\r\n\r\n");
   EXPECT_EQ(ColumnHeader.size(), 122u);
   EXPECT_EQ(BacksightColumnHeader.size(), 140u);
 }
@@ -140,8 +144,8 @@ TEST(SurveyWriter, HeaderLineSixCarriesValuesInItsOrder) {
 
 TEST(SurveyWriter, ColumnHeadersEndAtTheirColumns) {
   // Each label ends at the last character of its column: FROM at 20, TO at 41, then every 9.
-  const std::vector<std::string> labels = {"FROM", "TO", "LENGTH", "BEARING", "INC", "LEFT",
-                                           "UP",   "DOWN", "RIGHT", "AZM2",  "INC2"};
+  const std::vector<std::string> labels = {"FROM", "TO",   "LENGTH", "BEARING", "INC", "LEFT",
+                                           "UP",   "DOWN", "RIGHT",  "AZM2",    "INC2"};
   std::size_t end = 20;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::size_t at = BacksightColumnHeader.find(" " + labels[i] + " ") + 1;
@@ -221,8 +225,9 @@ TEST(SurveyWriter, SurveyBlock) {
   survey.Shots.AddShot(SampleShot());
   TStringSink out;
   WriteSurvey(out, survey);
-  EXPECT_EQ(out.Text, "??\r\nSURVEY NAME: A1\r\nSURVEY DATE: 4 7 1998  COMMENT:\r\nSURVEY TEAM: \r\n\r\n" + kLine6 +
-                          "\r\n\r\n" + std::string(ColumnHeader) + "\r\n\r\n" + kShotLine + "\r\n\x0C\r\n");
+  EXPECT_EQ(out.Text, "??\r\nSURVEY NAME: A1\r\nSURVEY DATE: 4 7 1998  COMMENT:\r\nSURVEY TEAM: \r\n\r\n" +
+                          kLine6 + "\r\n\r\n" + std::string(ColumnHeader) + "\r\n\r\n" + kShotLine +
+                          "\r\n\x0C\r\n");
 
   // Without shots the form feed follows the column header's empty line.
   TSurvey empty;

@@ -15,9 +15,8 @@ class TTempFolder {
  public:
   TTempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Path = std::filesystem::temp_directory_path() /
-           (std::string("brenlock-") + info->test_suite_name() + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
+    Path = std::filesystem::temp_directory_path() / (std::string("brenlock-") + info->test_suite_name() +
+                                                     "-" + info->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(Path);
     std::filesystem::create_directories(Path);
   }
@@ -41,6 +40,8 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool Exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 }  // namespace brenlock::testing
