@@ -114,6 +114,7 @@ class TCommandLineWindow : public IMainWindow {
     for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
     EndProgress();
     Err << Program << ": warning: " << lines << '\n';
+    Warned = true;
   }
   void SetTree(const std::vector<TTreeNode>& nodes) override { Nodes = nodes; }
   void SelectTreeNode(int) override {}
@@ -134,6 +135,8 @@ class TCommandLineWindow : public IMainWindow {
   }
 
   std::vector<TTreeNode> Nodes;
+  /// The reader ran out of memory and kept only part of the file.
+  bool Warned = false;
 
  private:
   std::ostream& Err;
@@ -314,6 +317,12 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     return ExitFailed;
   }
   window.EndProgress();
+  // The window goes on with the part it could read; a converter that did so would pass off a
+  // partial project as the whole one.
+  if (window.Warned) {
+    err << options.PlotFile << ": the file could only be read in part; nothing was written\n";
+    return ExitFailed;
+  }
   const TProjectFile& project = driver.Project();
 
   if (options.List || options.Show) {

@@ -247,3 +247,20 @@ TEST_F(Cli, EmptyPlotsConvertWithoutError) {
             "#ONLY.dat;\r\n\x1a");
   EXPECT_EQ(ReadFile(Dir / "Recon/ONLY.dat"), "\x1a");
 }
+
+TEST_F(Cli, ProgressGoesToTheErrorStreamOnlyWhenAsked) {
+  const std::string plot = CopySample();
+  Out.str("");
+  ASSERT_EQ(RunConvert({plot}, Out, Err, true), ExitOk) << Err.str();
+  const std::string progress = Err.str();
+  EXPECT_NE(progress.find("\rReading " + plot + ": 10 surveys, "), std::string::npos) << progress;
+  EXPECT_NE(progress.find("\rReading " + plot + ": 19 surveys, 301 points"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("\rWriting " + (Dir / "Recon/cave.mak") + ": 3 of 3 data files"), std::string::npos)
+      << progress;
+  EXPECT_TRUE(progress.ends_with("\n")) << progress;
+  EXPECT_TRUE(Out.str().starts_with("Wrote ")) << Out.str();
+
+  Err.str("");
+  ASSERT_EQ(RunConvert({"-q", plot}, Out, Err, true), ExitOk);
+  EXPECT_EQ(Err.str(), "");
+}
