@@ -166,10 +166,13 @@ std::int32_t TSurveyGraph::FindStation(std::string_view name) const noexcept {
   if (name.size() > max) name = name.substr(0, max);
   // A draw starts where the draw before it ended: try that station first.
   if (LastStation >= 0 && Stations->Keys().View(LastStation) == name) return LastStation;
+  const std::uint64_t h = NameHash(name);
+  const auto tag = static_cast<std::uint32_t>(h);
   const std::size_t mask = Index.size() - 1;
-  for (std::size_t slot = NameHash(name) >> IndexShift;; slot = (slot + 1) & mask) {
-    const std::int32_t i = Index[slot];
-    if (i < 0 || Stations->Keys().View(i) == name) return LastStation = i;
+  for (std::size_t slot = h >> IndexShift;; slot = (slot + 1) & mask) {
+    const TIndexSlot& e = Index[slot];
+    if (e.Station < 0) return LastStation = -1;
+    if (e.Tag == tag && Stations->Keys().View(e.Station) == name) return LastStation = e.Station;
   }
 }
 
@@ -181,18 +184,20 @@ void TSurveyGraph::IndexStation(std::int32_t station) {
     int shift = 64 - 6;
     while (static_cast<std::size_t>(1) << (64 - shift) < size) --shift;
     while (count * 2 > size) size *= 2, --shift;
-    Index.assign(size, -1);
+    Index.assign(size, TIndexSlot{-1, 0});
     IndexShift = shift;
     for (std::int32_t i = 0; i < station; ++i) IndexStation(i);
   }
   const std::string_view name = Stations->Keys().View(station);
+  const std::uint64_t h = NameHash(name);
+  const auto tag = static_cast<std::uint32_t>(h);
   const std::size_t mask = Index.size() - 1;
   LastStation = station;
-  for (std::size_t slot = NameHash(name) >> IndexShift;; slot = (slot + 1) & mask) {
-    const std::int32_t i = Index[slot];
+  for (std::size_t slot = h >> IndexShift;; slot = (slot + 1) & mask) {
+    TIndexSlot& e = Index[slot];
     // An equal name already there gives way to the newer station, as in the hash table.
-    if (i < 0 || Stations->Keys().View(i) == name) {
-      Index[slot] = station;
+    if (e.Station < 0 || (e.Tag == tag && Stations->Keys().View(e.Station) == name)) {
+      e = {station, tag};
       return;
     }
   }

@@ -101,7 +101,11 @@ class TSurveyGraph {
   // therefore added only through AddStation.
   static std::uint64_t NameHash(std::string_view name) noexcept;
   void IndexStation(std::int32_t station);
-  std::vector<std::int32_t> Index;
+  struct TIndexSlot {
+    std::int32_t Station;  // -1: empty
+    std::uint32_t Tag;     // low bits of the name's hash, to pass over other names unread
+  };
+  std::vector<TIndexSlot> Index;
   int IndexShift = 64;
   // The station most recently found or added (the newest of its name), or -1.
   mutable std::int32_t LastStation = -1;
