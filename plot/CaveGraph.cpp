@@ -107,8 +107,6 @@ TSurveyGraph::TSurveyGraph()
 TSurveyGraph::~TSurveyGraph() = default;
 
 void TSurveyGraph::Clear() {
-  LastStation = -1;
-  LastStationKeys = -1;
   Stations->Clear();
   Positions->Clear();
   Marks->Clear();
@@ -221,12 +219,8 @@ bool TSurveyGraph::AddEdge(std::int32_t start, std::int32_t end) {
 
 void TSurveyGraph::AddShot(std::string_view startName, std::string_view endName,
                            const T3DVector& startPosition, const T3DVector& endPosition) {
-  const THugeString& keys = Stations->Keys();
-  const bool remembered = LastStation >= 0 && LastStationKeys == keys.Count() && keys.Matches(startName, LastStation);
-  const std::int32_t a = remembered ? LastStation : FindOrAddStation(startName, startPosition);
+  const std::int32_t a = FindOrAddStation(startName, startPosition);
   const std::int32_t b = FindOrAddStation(endName, endPosition);
-  LastStation = b;
-  LastStationKeys = keys.Count();
   AddEdge(a, b);
 }
 
