@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kEmptyAllocation = "Empty Array Allocation";
 }
 
+// The station graph keeps two arrays per station: their size is a good part of its memory.
+static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 56, "THugeArray has grown");
+
 THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
     : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
   if (capacity <= 0 || recordSize <= 0) throw EError(kEmptyAllocation);
@@ -21,20 +24,19 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 }
 
 THugeArray::~THugeArray() {
-  LiveBytesValue -= AllocatedBytesValue;
+  LiveBytesValue -= AllocatedBytes();
   std::free(Data);
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
-  const std::size_t others = LiveBytesValue - AllocatedBytesValue;
+  const std::size_t others = LiveBytesValue - AllocatedBytes();
   if (AllocationLimit != 0 && others + bytes > AllocationLimit) throw std::bad_alloc();
   void* p = std::realloc(Data, bytes);
   if (p == nullptr) throw std::bad_alloc();
   Data = static_cast<std::uint8_t*>(p);
   LiveBytesValue = others + bytes;
-  AllocatedBytesValue = bytes;
   CapacityValue = n;
 }
 
@@ -57,16 +59,21 @@ void THugeArray::Grow() {
 
 void THugeArray::SetCount(std::int32_t n) {
   n = std::clamp(n, 0, CapacityValue);
-  if (!ObjectList.empty()) ObjectList.resize(static_cast<std::size_t>(n), nullptr);
+  if (HasObjects()) ObjectList->resize(static_cast<std::size_t>(n), nullptr);
   CountValue = n;
 }
 
+std::vector<void*>& THugeArray::ObjectsMade() {
+  if (!ObjectList) ObjectList = std::make_unique<std::vector<void*>>();
+  return *ObjectList;
+}
+
 void THugeArray::PutObject(std::int32_t index, void* object) {
-  if (ObjectList.empty()) {
+  if (!HasObjects()) {
     if (object == nullptr) return;
-    ObjectList.resize(static_cast<std::size_t>(CountValue), nullptr);
+    ObjectsMade().resize(static_cast<std::size_t>(CountValue), nullptr);
   }
-  ObjectList[static_cast<std::size_t>(index)] = object;
+  (*ObjectList)[static_cast<std::size_t>(index)] = object;
 }
 
 void THugeArray::Changed() {
@@ -84,17 +91,25 @@ void* THugeArray::AppendInPlace() {
   Grow();
   void* p = ItemPtr(CountValue);
   ++CountValue;
-  if (!ObjectList.empty()) ObjectList.push_back(nullptr);
+  if (HasObjects()) ObjectList->push_back(nullptr);
   return p;
 }
 
 std::int32_t THugeArray::AddObject(const void* record, void* object) {
   const std::int32_t i = CountValue;
-  Grow();
-  std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(RecordSizeValue));
-  if (!ObjectList.empty() || object != nullptr) {
-    ObjectList.resize(static_cast<std::size_t>(i), nullptr);
-    ObjectList.push_back(object);
+  if (CountValue >= CapacityValue) Grow();
+  // Integers and pointers, the most frequent records, are copied without a call.
+  void* to = ItemPtr(i);
+  if (RecordSizeValue == 4)
+    std::memcpy(to, record, 4);
+  else if (RecordSizeValue == 8)
+    std::memcpy(to, record, 8);
+  else
+    std::memcpy(to, record, static_cast<std::size_t>(RecordSizeValue));
+  if (HasObjects() || object != nullptr) {
+    std::vector<void*>& objects = ObjectsMade();
+    objects.resize(static_cast<std::size_t>(i), nullptr);
+    objects.push_back(object);
   }
   ++CountValue;
   Changed();
@@ -112,7 +127,7 @@ void THugeArray::Insert(const void* record, std::int32_t index) {
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(CountValue - index) * size);
   std::memcpy(ItemPtr(index), record, size);
-  if (!ObjectList.empty()) ObjectList.insert(ObjectList.begin() + index, nullptr);
+  if (HasObjects()) ObjectList->insert(ObjectList->begin() + index, nullptr);
   ++CountValue;
   Changed();
 }
@@ -121,7 +136,7 @@ void THugeArray::Delete(std::int32_t index) {
   if (index < 0 || index >= CountValue) return;
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(CountValue - index - 1) * size);
-  if (!ObjectList.empty()) ObjectList.erase(ObjectList.begin() + index);
+  if (HasObjects()) ObjectList->erase(ObjectList->begin() + index);
   --CountValue;
   Changed();
 }
@@ -129,7 +144,7 @@ void THugeArray::Delete(std::int32_t index) {
 void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
   std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)), static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
                    static_cast<std::uint8_t*>(ItemPtr(b)));
-  if (!ObjectList.empty()) std::swap(ObjectList[static_cast<std::size_t>(a)], ObjectList[static_cast<std::size_t>(b)]);
+  if (HasObjects()) std::swap((*ObjectList)[static_cast<std::size_t>(a)], (*ObjectList)[static_cast<std::size_t>(b)]);
   Changed();
 }
 
@@ -169,8 +184,7 @@ void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compa
 
 void THugeArray::Clear() {
   CountValue = 0;
-  ObjectList.clear();
-  ObjectList.shrink_to_fit();
+  ObjectList.reset();
   SetCapacity(InitialCapacityValue);
   Changed();
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,9 +23,40 @@ struct T3DVector {
   double Z;
 };
 
+class THugeArray;
+
+/// The change callback of an array: empty, or a function that Changed calls. The function is held
+/// out of line, so that the many arrays without one spend a single pointer on it.
+class TChangeHook {
+ public:
+  using TEvent = std::function<void(THugeArray&)>;
+
+  TChangeHook() = default;
+  TChangeHook(const TChangeHook&) = delete;
+  TChangeHook& operator=(const TChangeHook&) = delete;
+
+  /// Sets the function; an empty function clears the hook.
+  template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, TChangeHook> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+  TChangeHook& operator=(F&& f) {
+    auto event = std::make_unique<TEvent>(std::forward<F>(f));
+    Event = *event ? std::move(event) : nullptr;
+    return *this;
+  }
+  TChangeHook& operator=(std::nullptr_t) noexcept {
+    Event.reset();
+    return *this;
+  }
+  explicit operator bool() const noexcept { return Event != nullptr; }
+  void operator()(THugeArray& array) const { (*Event)(array); }
+
+ private:
+  std::unique_ptr<TEvent> Event;
+};
+
 class THugeArray {
  public:
-  using TChangeEvent = std::function<void(THugeArray&)>;
+  using TChangeEvent = TChangeHook::TEvent;
   /// Compares two records by address: negative, zero or positive.
   using TCompare = std::function<int(const void* a, const void* b)>;
 
@@ -66,17 +98,19 @@ class THugeArray {
   std::int32_t InitialCapacity() const noexcept { return InitialCapacityValue; }
   std::int32_t RecordSize() const noexcept { return RecordSizeValue; }
   std::int32_t GrowBy() const noexcept { return GrowByValue; }
-  std::size_t AllocatedBytes() const noexcept { return AllocatedBytesValue; }
+  std::size_t AllocatedBytes() const noexcept {
+    return static_cast<std::size_t>(CapacityValue) * static_cast<std::size_t>(RecordSizeValue);
+  }
 
   /// The object beside record `index` (null when none was given).
   void* Objects(std::int32_t index) const noexcept {
-    return static_cast<std::size_t>(index) < ObjectList.size() ? ObjectList[static_cast<std::size_t>(index)]
-                                                                 : nullptr;
+    return ObjectList && static_cast<std::size_t>(index) < ObjectList->size()
+               ? (*ObjectList)[static_cast<std::size_t>(index)]
+               : nullptr;
   }
   void PutObject(std::int32_t index, void* object);
 
-  bool Ascending = true;
-  TChangeEvent OnChange;
+  TChangeHook OnChange;
 
   /// Test seam: when non-zero, an allocation that would bring the bytes held by all arrays above
   /// this limit throws std::bad_alloc, as if memory had run out.
@@ -95,15 +129,23 @@ class THugeArray {
   void Reallocate(std::int32_t n);
   void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
 
+  bool HasObjects() const noexcept { return ObjectList && !ObjectList->empty(); }
+  std::vector<void*>& ObjectsMade();
+
+  // The fields are ordered to leave no padding: the station graph holds two arrays per station.
   std::int32_t RecordSizeValue;
-  std::size_t AllocatedBytesValue = 0;
   std::int32_t GrowByValue = 4;
   std::int32_t InitialCapacityValue;
   std::int32_t CapacityValue = 0;
   std::int32_t CountValue = 0;
-  // Either empty (every object is null) or exactly CountValue entries long, so arrays that never
-  // carry objects spend nothing on them.
-  std::vector<void*> ObjectList;
+
+ public:
+  bool Ascending = true;
+
+ private:
+  // Null or empty (every object is null), or exactly CountValue entries long, so that arrays that
+  // never carry objects spend one pointer on them.
+  std::unique_ptr<std::vector<void*>> ObjectList;
 
   static inline std::size_t AllocationLimit = 0;
   static inline std::size_t LiveBytesValue = 0;
