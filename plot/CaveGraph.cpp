@@ -62,7 +62,12 @@ void TEdgeArray::Clear() {
 // ---------------------------------------------------------------------------------------------
 
 TAdjacencyList::~TAdjacencyList() {
-  TAdjacencyList::Clear();
+  FreeAll();
+}
+
+void TAdjacencyList::FreeAll() noexcept {
+  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
+  SetCount(0);
 }
 
 THugeInteger* TAdjacencyList::AddList() {
@@ -72,13 +77,17 @@ THugeInteger* TAdjacencyList::AddList() {
 }
 
 void TAdjacencyList::Clear() {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
+  FreeAll();
   THugeArray::Clear();
 }
 
 TLoopList::~TLoopList() {
-  TLoopList::Clear();
+  FreeAll();
+}
+
+void TLoopList::FreeAll() noexcept {
+  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
+  SetCount(0);
 }
 
 TEdgeArray* TLoopList::NewLoop() {
@@ -88,8 +97,7 @@ TEdgeArray* TLoopList::NewLoop() {
 }
 
 void TLoopList::Clear() {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
+  FreeAll();
   THugeArray::Clear();
 }
 

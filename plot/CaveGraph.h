@@ -52,6 +52,10 @@ class TAdjacencyList : public THugeRecordArray<THugeInteger*> {
   THugeInteger* AddList();
   THugeInteger* Get(std::int32_t index) const noexcept { return At(index); }
   void Clear() override;
+
+ private:
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept;
 };
 
 /// The loops of the file, owned here.
@@ -63,6 +67,10 @@ class TLoopList : public THugeRecordArray<TEdgeArray*> {
   TEdgeArray* NewLoop();
   TEdgeArray* Get(std::int32_t index) const noexcept { return At(index); }
   void Clear() override;
+
+ private:
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept;
 };
 
 class TSurveyGraph {

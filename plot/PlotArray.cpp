@@ -3,7 +3,12 @@
 namespace brenlock {
 
 TFixedStationArray::~TFixedStationArray() {
-  TFixedStationArray::Clear();
+  FreeAll();
+}
+
+void TFixedStationArray::FreeAll() noexcept {
+  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
+  SetCount(0);
 }
 
 TFixedStations* TFixedStationArray::AddList() {
@@ -18,8 +23,7 @@ TFixedStations* TFixedStationArray::InsertList(std::int32_t index) {
 }
 
 void TFixedStationArray::Clear() {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
+  FreeAll();
   THugeArray::Clear();
 }
 

@@ -125,6 +125,10 @@ class TFixedStationArray : public THugeRecordArray<TFixedStations*> {
   TFixedStations* InsertList(std::int32_t index);
   TFixedStations* Get(std::int32_t index) const noexcept { return At(index); }
   void Clear() override;
+
+ private:
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept;
 };
 
 class TSectionArray : public THugeRecordArray<TPlotSection> {

@@ -3,6 +3,20 @@
 // station graph and the loops. A window it does not know takes part through plain hooks: the
 // progress callback, a hook that processes the window's pending messages at each progress point,
 // the busy cursor, and the warning shown when memory runs out.
+//
+// Reading rules worth knowing beyond the format itself:
+// - An LF that does not follow a CR is read as CR LF, so LF-only files read like CR LF files.
+// - A field that ends at the line end leaves every later option of its line absent; the search
+//   for an option never runs on into the next line.
+// - A fixed station before any section is dropped; a draw before any point joins nothing; an F
+//   header before any N header keeps day 1, month 1, year 1 and an empty comment; value points
+//   take a range of 0, 0 until an F header with a range was read.
+// - Surveys before the first section (all of them when there is none) go to a section "(None)"
+//   put in front.
+// - A loop whose count asks for names beyond the end of the file stops at the end.
+// - Numbers: a leading '+' is a sign; "inf", "nan", hexadecimal forms, values too large for a
+//   double and integers outside 32 bits are "Invalid numeric input"; values too small for a
+//   double read as 0.
 
 #include <cstdint>
 #include <exception>
