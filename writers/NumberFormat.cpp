@@ -72,20 +72,34 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
 // 3 decimals); the end of what was written, or null (nothing written) when it takes more than
 // NumberRoom characters. The width counts the spaces, the sign and the integer digits.
 char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int decimals) noexcept {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
   char* p = digits + sizeof digits;
-  for (int i = 0; i < decimals; ++i, units /= 10) *--p = static_cast<char>('0' + units % 10);
-  if (decimals > 0) *--p = '.';
-  do {
+  int d = decimals;
+  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  if (d == 1) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
-  } while (units != 0);
+  }
+  if (decimals > 0) *--p = '.';
+  for (; units >= 100; units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  if (units >= 10)
+    std::memcpy(p -= 2, kPairs + 2 * units, 2);
+  else
+    *--p = static_cast<char>('0' + units);
   if (negative) *--p = '-';
   const std::ptrdiff_t length = digits + sizeof digits - p;
   const std::ptrdiff_t integer = length - (decimals > 0 ? decimals + 1 : 0);
   const std::ptrdiff_t spaces = width > integer ? width - integer : 0;
   if (spaces + length > NumberRoom) return nullptr;
-  for (std::ptrdiff_t i = 0; i < spaces; ++i) *at++ = ' ';
+  if (spaces <= 8)
+    std::memcpy(at, "        ", 8);  // the few spaces of a column at once; the digits follow over the rest
+  else
+    std::memset(at, ' ', static_cast<std::size_t>(spaces));
+  at += spaces;
   std::memcpy(at, p, static_cast<std::size_t>(length));
   return at + length;
 }
