@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "containers/Hash.h"
+#include "plot/CaveGraph.h"
 #include "plot/PlotReader.h"
 #include "survey/PlotConversion.h"
 #include "survey/ProjectModel.h"
@@ -197,6 +198,22 @@ void StationLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(StationLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+
+// The same through the station graph, as the reader finds a draw's stations.
+void GraphLookup(benchmark::State& state) {
+  const std::vector<std::string> names = StationNames(state.range(0));
+  TSurveyGraph graph;
+  for (const std::string& name : names) graph.AddStation(name, {0, 0, 0});
+  std::mt19937 random(3);
+  std::vector<std::uint32_t> order(8192);
+  for (auto& i : order) i = static_cast<std::uint32_t>(random() % names.size());
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(graph.FindStation(names[order[k++ & 8191]]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(GraphLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 
 // Building the table: every station looked up (absent) and then added, as the graph does.
 void StationBuild(benchmark::State& state) {
