@@ -59,5 +59,25 @@ TEST(PlotNumbers, CoordinatesReadExactly) {
   }
 }
 
+// A number may end at a blank, a line end or the end of the text; letters right after it make it
+// a text the general way rejects.
+TEST(PlotNumbers, NumbersEndWhereTheirTextEnds) {
+  const struct {
+    const char* text;
+    double z;
+  } cases[] = {{"M 1 2 -3.25", -3.25}, {"M 1 2 7\r\n", 7}, {"M 1 2 0.5\tS", 0.5}, {"M 1 2 12.5 SA", 12.5}};
+  for (const auto& c : cases) {
+    TPlotModel model;
+    const TPlotReaderHooks hooks;
+    TPlotReader(model, hooks).ParsePlotText(c.text);
+    ASSERT_EQ(model.PlotPoints->Count(), 1) << c.text;
+    EXPECT_EQ(model.PlotPoints->At(0).Position.Z, c.z) << c.text;
+    EXPECT_EQ(model.PlotPoints->At(0).Position.X, 2) << c.text;
+  }
+  TPlotModel model;
+  const TPlotReaderHooks hooks;
+  EXPECT_THROW(TPlotReader(model, hooks).ParsePlotText("M 1 2 3.5x\r\n"), EPlotInOutError);
+}
+
 }  // namespace
 }  // namespace brenlock::test
