@@ -15,7 +15,7 @@ constexpr const char* kEmptyAllocation = "Empty Array Allocation";
 }
 
 // The station graph keeps two arrays per station: their size is a good part of its memory.
-static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 56, "THugeArray has grown");
+static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 80, "THugeArray has grown");
 
 THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
     : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
@@ -25,7 +25,7 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 
 THugeArray::~THugeArray() {
   LiveBytesValue -= AllocatedBytes();
-  std::free(Data);
+  if (Data != InlineBlock) std::free(Data);
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
@@ -33,9 +33,23 @@ void THugeArray::Reallocate(std::int32_t n) {
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
   const std::size_t others = LiveBytesValue - AllocatedBytes();
   if (AllocationLimit != 0 && others + bytes > AllocationLimit) throw std::bad_alloc();
-  void* p = std::realloc(Data, bytes);
-  if (p == nullptr) throw std::bad_alloc();
-  Data = static_cast<std::uint8_t*>(p);
+  const bool wasInline = Data == InlineBlock;
+  if (bytes <= InlineBytes) {
+    if (!wasInline) {
+      if (Data != nullptr) std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
+      std::free(Data);
+      Data = InlineBlock;
+    }
+  } else if (wasInline) {
+    void* p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    std::memcpy(p, InlineBlock, AllocatedBytes());
+    Data = static_cast<std::uint8_t*>(p);
+  } else {
+    void* p = std::realloc(Data, bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    Data = static_cast<std::uint8_t*>(p);
+  }
   LiveBytesValue = others + bytes;
   CapacityValue = n;
 }

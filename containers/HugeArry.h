@@ -146,6 +146,10 @@ class THugeArray {
   // Null or empty (every object is null), or exactly CountValue entries long, so that arrays that
   // never carry objects spend one pointer on them.
   std::unique_ptr<std::vector<void*>> ObjectList;
+  // The block of a small array (the integer lists the station graph keeps for every station) lives
+  // here rather than in an allocation of its own.
+  static constexpr std::size_t InlineBytes = 24;
+  alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
   static inline std::size_t AllocationLimit = 0;
   static inline std::size_t LiveBytesValue = 0;
