@@ -15,7 +15,7 @@ constexpr const char* kEmptyAllocation = "Empty Array Allocation";
 }
 
 // The station graph keeps two arrays per station: their size is a good part of its memory.
-static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 80, "THugeArray has grown");
+static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 72, "THugeArray has grown");
 
 THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
     : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
@@ -73,13 +73,8 @@ void THugeArray::Grow() {
 
 void THugeArray::SetCount(std::int32_t n) {
   n = std::clamp(n, 0, CapacityValue);
-  if (HasObjects()) ObjectList->resize(static_cast<std::size_t>(n), nullptr);
+  if (HasObjects()) ObjectList()->resize(static_cast<std::size_t>(n), nullptr);
   CountValue = n;
-}
-
-std::vector<void*>& THugeArray::ObjectsMade() {
-  if (!ObjectList) ObjectList = std::make_unique<std::vector<void*>>();
-  return *ObjectList;
 }
 
 void THugeArray::PutObject(std::int32_t index, void* object) {
@@ -87,7 +82,7 @@ void THugeArray::PutObject(std::int32_t index, void* object) {
     if (object == nullptr) return;
     ObjectsMade().resize(static_cast<std::size_t>(CountValue), nullptr);
   }
-  (*ObjectList)[static_cast<std::size_t>(index)] = object;
+  (*ObjectList())[static_cast<std::size_t>(index)] = object;
 }
 
 void THugeArray::Changed() {
@@ -105,7 +100,7 @@ void* THugeArray::AppendInPlace() {
   Grow();
   void* p = ItemPtr(CountValue);
   ++CountValue;
-  if (HasObjects()) ObjectList->push_back(nullptr);
+  if (HasObjects()) ObjectList()->push_back(nullptr);
   return p;
 }
 
@@ -141,7 +136,7 @@ void THugeArray::Insert(const void* record, std::int32_t index) {
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(CountValue - index) * size);
   std::memcpy(ItemPtr(index), record, size);
-  if (HasObjects()) ObjectList->insert(ObjectList->begin() + index, nullptr);
+  if (HasObjects()) ObjectList()->insert(ObjectList()->begin() + index, nullptr);
   ++CountValue;
   Changed();
 }
@@ -150,7 +145,7 @@ void THugeArray::Delete(std::int32_t index) {
   if (index < 0 || index >= CountValue) return;
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(CountValue - index - 1) * size);
-  if (HasObjects()) ObjectList->erase(ObjectList->begin() + index);
+  if (HasObjects()) ObjectList()->erase(ObjectList()->begin() + index);
   --CountValue;
   Changed();
 }
@@ -158,7 +153,7 @@ void THugeArray::Delete(std::int32_t index) {
 void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
   std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)), static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
                    static_cast<std::uint8_t*>(ItemPtr(b)));
-  if (HasObjects()) std::swap((*ObjectList)[static_cast<std::size_t>(a)], (*ObjectList)[static_cast<std::size_t>(b)]);
+  if (HasObjects()) std::swap((*ObjectList())[static_cast<std::size_t>(a)], (*ObjectList())[static_cast<std::size_t>(b)]);
   Changed();
 }
 
@@ -198,7 +193,10 @@ void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compa
 
 void THugeArray::Clear() {
   CountValue = 0;
-  ObjectList.reset();
+  if (std::vector<void*>* objects = ObjectList()) {
+    objects->clear();
+    objects->shrink_to_fit();
+  }
   SetCapacity(InitialCapacityValue);
   Changed();
 }

@@ -25,8 +25,15 @@ struct T3DVector {
 
 class THugeArray;
 
-/// The change callback of an array: empty, or a function that Changed calls. The function is held
-/// out of line, so that the many arrays without one spend a single pointer on it.
+/// What few arrays carry: the change function and the objects beside the records. Held out of
+/// line, so that the many arrays with neither spend one pointer on both.
+struct THugeArrayExtras {
+  std::function<void(THugeArray&)> Event;
+  // Empty (every object is null) or exactly one entry per record.
+  std::vector<void*> Objects;
+};
+
+/// The change callback of an array: empty, or a function that Changed calls.
 class TChangeHook {
  public:
   using TEvent = std::function<void(THugeArray&)>;
@@ -39,19 +46,24 @@ class TChangeHook {
   template <typename F>
     requires(!std::is_same_v<std::decay_t<F>, TChangeHook> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
   TChangeHook& operator=(F&& f) {
-    auto event = std::make_unique<TEvent>(std::forward<F>(f));
-    Event = *event ? std::move(event) : nullptr;
+    TEvent event(std::forward<F>(f));
+    if (event || Extras) Made().Event = std::move(event);
     return *this;
   }
   TChangeHook& operator=(std::nullptr_t) noexcept {
-    Event.reset();
+    if (Extras) Extras->Event = nullptr;
     return *this;
   }
-  explicit operator bool() const noexcept { return Event != nullptr; }
-  void operator()(THugeArray& array) const { (*Event)(array); }
+  explicit operator bool() const noexcept { return Extras && Extras->Event; }
+  void operator()(THugeArray& array) const { Extras->Event(array); }
 
  private:
-  std::unique_ptr<TEvent> Event;
+  friend class THugeArray;
+  THugeArrayExtras& Made() {
+    if (!Extras) Extras = std::make_unique<THugeArrayExtras>();
+    return *Extras;
+  }
+  std::unique_ptr<THugeArrayExtras> Extras;
 };
 
 class THugeArray {
@@ -104,9 +116,9 @@ class THugeArray {
 
   /// The object beside record `index` (null when none was given).
   void* Objects(std::int32_t index) const noexcept {
-    return ObjectList && static_cast<std::size_t>(index) < ObjectList->size()
-               ? (*ObjectList)[static_cast<std::size_t>(index)]
-               : nullptr;
+    const std::vector<void*>* objects = ObjectList();
+    return objects && static_cast<std::size_t>(index) < objects->size() ? (*objects)[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
   }
   void PutObject(std::int32_t index, void* object);
 
@@ -129,8 +141,11 @@ class THugeArray {
   void Reallocate(std::int32_t n);
   void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
 
-  bool HasObjects() const noexcept { return ObjectList && !ObjectList->empty(); }
-  std::vector<void*>& ObjectsMade();
+  std::vector<void*>* ObjectList() const noexcept {
+    return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;
+  }
+  bool HasObjects() const noexcept { return OnChange.Extras && !OnChange.Extras->Objects.empty(); }
+  std::vector<void*>& ObjectsMade() { return OnChange.Made().Objects; }
 
   // The fields are ordered to leave no padding: the station graph holds two arrays per station.
   std::int32_t RecordSizeValue;
@@ -143,9 +158,6 @@ class THugeArray {
   bool Ascending = true;
 
  private:
-  // Null or empty (every object is null), or exactly CountValue entries long, so that arrays that
-  // never carry objects spend one pointer on them.
-  std::unique_ptr<std::vector<void*>> ObjectList;
   // The block of a small array (the integer lists the station graph keeps for every station) lives
   // here rather than in an allocation of its own.
   static constexpr std::size_t InlineBytes = 24;
