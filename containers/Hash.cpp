@@ -1,6 +1,7 @@
 #include "Hash.h"
 
 #include <cstring>
+#include <new>
 
 namespace brenlock {
 
@@ -12,12 +13,14 @@ TCustomHashTable::TCustomHashTable()
 TCustomHashTable::~TCustomHashTable() = default;
 
 void TCustomHashTable::SetBits(std::int32_t bits) {
-  Bits = bits;
-  BucketCount = std::int32_t{1} << bits;
-  BucketMask = BucketCount - 1;
-  Heads->SetCapacity(BucketCount);
-  Heads->SetCount(BucketCount);
+  // The room first: when it cannot be had, the table is left as it was.
+  const std::int32_t count = std::int32_t{1} << bits;
+  Heads->SetCapacity(count);
+  Heads->SetCount(count);
   Heads->Fill(-1);
+  Bits = bits;
+  BucketCount = count;
+  BucketMask = count - 1;
 }
 
 std::int32_t TCustomHashTable::BitsFor(std::int32_t keys) noexcept {
@@ -72,8 +75,13 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   const std::int32_t i = KeyStore->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
-  if (static_cast<std::int64_t>(KeyStore->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount)
-    Rehash();
+  if (static_cast<std::int64_t>(KeyStore->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
+    try {
+      Rehash();
+    } catch (const std::bad_alloc&) {
+      // No room for more buckets: the ones there are still find every key, in longer chains.
+    }
+  }
   return i;
 }
 
@@ -99,8 +107,9 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
 
 void THashTable::Rehash() {
   const std::int32_t n = KeyStore->Count();
-  SetBits(BitsFor(n));
+  // Everything that may fail for want of memory comes before the first change.
   if (n > Links->Capacity()) Links->SetCapacity(n);
+  SetBits(BitsFor(n));
   Links->SetCount(n);
   auto* heads = static_cast<std::int32_t*>(Heads->ItemPtr(0));
   auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));

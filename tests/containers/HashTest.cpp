@@ -174,3 +174,17 @@ TEST(HashTable, EmptiedTableReturnsToItsFirstBuckets) {
     EXPECT_EQ(t->IndexOf("abc"), 0);
   }
 }
+
+TEST(HashTable, KeepsItsBucketsWhenThereIsNoRoomForMore) {
+  THashTable t(9000, 20);  // keys and links have room for all the keys below
+  for (int i = 0; i < 8192; ++i) t.Add(Key(i));
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 1000);  // not the 8 KB more buckets take
+  EXPECT_EQ(t.Add(Key(8192)), 8192);
+  THugeArray::SetAllocationLimit(0);
+  EXPECT_EQ(t.BucketCount, 2048);
+  EXPECT_EQ(t.Bits, 11);
+  for (int i = 0; i <= 8192; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
+  EXPECT_EQ(t.Add(Key(8193)), 8193);  // with room again, the buckets double
+  EXPECT_EQ(t.BucketCount, 4096);
+  for (int i = 0; i <= 8193; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
+}
