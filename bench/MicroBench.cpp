@@ -129,6 +129,20 @@ void Number(benchmark::State& state) {
 }
 BENCHMARK(Number);
 
+// The same written in place, as the survey data writer writes the numbers of a shot line.
+void NumberInPlace(benchmark::State& state) {
+  const std::vector<double> values = ShotValues();
+  std::vector<char> out(values.size() * NumberRoom);
+  for (auto _ : state) {
+    char* p = out.data();
+    for (double v : values)
+      if (char* end = PutNumber(p, v, 5, 2)) p = end;  // a value near a tie would take AppendNumber
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(NumberInPlace);
+
 // Numbers exactly on or next to a rounding tie: the exact path.
 void NumberNearTies(benchmark::State& state) {
   std::vector<double> values;
