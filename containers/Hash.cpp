@@ -1,19 +1,37 @@
 #include "Hash.h"
 
+#include <cstring>
+#include <new>
+
 namespace brenlock {
 
 TCustomHashTable::TCustomHashTable()
-    : Heads(std::make_unique<THugeInteger>(2048)), Links(std::make_unique<THugeInteger>(5)) {
+    : Heads(std::make_unique<THugeInteger>(1 << FirstBits)), Links(std::make_unique<THugeInteger>(5)) {
   TCustomHashTable::Clear();
 }
 
 TCustomHashTable::~TCustomHashTable() = default;
 
+void TCustomHashTable::SetBits(std::int32_t bits) {
+  // The room first: when it cannot be had, the table is left as it was.
+  const std::int32_t count = std::int32_t{1} << bits;
+  Heads->SetCapacity(count);
+  Heads->SetCount(count);
+  Heads->Fill(-1);
+  Bits = bits;
+  BucketCount = count;
+  BucketMask = count - 1;
+}
+
+std::int32_t TCustomHashTable::BitsFor(std::int32_t keys) noexcept {
+  std::int32_t bits = FirstBits;
+  while (static_cast<std::int64_t>(keys) > (static_cast<std::int64_t>(KeysPerBucket) << bits)) ++bits;
+  return bits;
+}
+
 void TCustomHashTable::Clear() {
   Links->Clear();
-  Heads->SetCapacity(BucketCount);
-  Heads->SetCount(BucketCount);
-  Heads->Fill(-1);
+  SetBits(FirstBits);
 }
 
 THashTable::THashTable(std::int32_t initialCapacity, std::int32_t maxKeyLength)
@@ -57,6 +75,13 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   const std::int32_t i = KeyStore->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
+  if (static_cast<std::int64_t>(KeyStore->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
+    try {
+      Rehash();
+    } catch (const std::bad_alloc&) {
+      // No room for more buckets: the ones there are still find every key, in longer chains.
+    }
+  }
   return i;
 }
 
@@ -64,21 +89,35 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
   key = Cut(key);
   const std::int32_t b = HashOf(key);
   LastBucket = b;
+  const auto* links = static_cast<const std::int32_t*>(Links->ItemPtr(0));
   std::int32_t i = Heads->Get(b);
-  while (i != -1 && !KeyStore->Matches(key, i)) i = Links->Get(i);
+  if (!CaseSensitiveValue) {
+    while (i != -1 && !KeyStore->Matches(key, i)) i = links[i];
+    return i;
+  }
+  // Byte for byte: the length byte first, then the characters.
+  const std::size_t n = key.size();
+  while (i != -1) {
+    const auto* record = static_cast<const unsigned char*>(KeyStore->ItemPtr(i));
+    if (record[0] == n && std::memcmp(record + 1, key.data(), n) == 0) break;
+    i = links[i];
+  }
   return i;
 }
 
 void THashTable::Rehash() {
-  Heads->Fill(-1);
   const std::int32_t n = KeyStore->Count();
+  // Everything that may fail for want of memory comes before the first change.
   if (n > Links->Capacity()) Links->SetCapacity(n);
+  SetBits(BitsFor(n));
   Links->SetCount(n);
+  auto* heads = static_cast<std::int32_t*>(Heads->ItemPtr(0));
+  auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t b = HashOf(KeyStore->View(i));
     LastBucket = b;
-    Links->Put(i, Heads->Get(b));
-    Heads->Put(b, i);
+    links[i] = heads[b];
+    heads[b] = i;
   }
 }
 

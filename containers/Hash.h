@@ -2,6 +2,10 @@
 // A hash table from short byte-string keys (station names) to dense indices 0, 1, 2, ... in the
 // order of addition. Chains live in two integer arrays and the keys in one string array, so no
 // node is allocated per entry.
+//
+// The table starts with 2^11 = 2048 buckets and doubles them whenever the key count passes four
+// keys a bucket, so that chains stay short at a million stations. A table of up to 8192 keys keeps
+// its 2048 buckets: every bucket number and chain order is then that of a fixed 2048-bucket table.
 
 #include <cstdint>
 #include <memory>
@@ -20,12 +24,22 @@ class TCustomHashTable {
 
   virtual void Clear();
 
+  /// Bits of a new or cleared table, and the keys a bucket holds on average before the bucket
+  /// count doubles.
+  static constexpr std::int32_t FirstBits = 11;
+  static constexpr std::int32_t KeysPerBucket = 4;
+
   std::int32_t LastBucket = 0;
-  std::int32_t Bits = 11;
-  std::int32_t BucketCount = 2048;
-  std::int32_t BucketMask = 2047;
+  std::int32_t Bits = FirstBits;
+  std::int32_t BucketCount = 1 << FirstBits;
+  std::int32_t BucketMask = (1 << FirstBits) - 1;
 
  protected:
+  /// Sets Bits, BucketCount and BucketMask and makes Heads that many empty buckets.
+  void SetBits(std::int32_t bits);
+  /// The bits for `keys` keys: FirstBits, or more until keys <= KeysPerBucket x 2^bits.
+  static std::int32_t BitsFor(std::int32_t keys) noexcept;
+
   // Heads[b]: the newest key of bucket b, or -1. Links[i]: the next older key of key i's chain, or -1.
   std::unique_ptr<THugeInteger> Heads;
   std::unique_ptr<THugeInteger> Links;
@@ -43,11 +57,13 @@ class THashTable : public TCustomHashTable {
   std::int32_t HashOf(std::string_view key) const noexcept;
   std::int32_t Add(std::string_view key) { return AddObject(key, nullptr); }
   /// Appends the key and links it in; no duplicate check (a newer equal key shadows the older).
+  /// When the key count passes KeysPerBucket x BucketCount, the bucket count doubles (Rehash).
   std::int32_t AddObject(std::string_view key, void* object);
   /// Index of the most recently added key equal to `key`, or -1.
   std::int32_t IndexOf(std::string_view key);
 
   void Clear() override;
+  /// Rebuilds Heads and Links from Keys, with the bucket count that fits the key count.
   virtual void Rehash();
   virtual void CustomSort(const THugeString::TStringCompare& compare);
   virtual void Sort();

@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kEmptyAllocation = "Empty Array Allocation";
 }
 
+// The station graph keeps two arrays per station: their size is a good part of its memory.
+static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 72, "THugeArray has grown");
+
 THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
     : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
   if (capacity <= 0 || recordSize <= 0) throw EError(kEmptyAllocation);
@@ -21,23 +24,36 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 }
 
 THugeArray::~THugeArray() {
-  LiveBytesValue -= AllocatedBytesValue;
-  std::free(Data);
+  LiveBytesValue -= AllocatedBytes();
+  if (Data != InlineBlock) std::free(Data);
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
-  const std::size_t others = LiveBytesValue - AllocatedBytesValue;
+  const std::size_t others = LiveBytesValue - AllocatedBytes();
   // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
   // arrays (a new load's first step) always succeeds.
-  if (AllocationLimit != 0 && bytes > AllocatedBytesValue && others + bytes > AllocationLimit)
+  if (AllocationLimit != 0 && bytes > AllocatedBytes() && others + bytes > AllocationLimit)
     throw std::bad_alloc();
-  void* p = std::realloc(Data, bytes);
-  if (p == nullptr) throw std::bad_alloc();
-  Data = static_cast<std::uint8_t*>(p);
+  const bool wasInline = Data == InlineBlock;
+  if (bytes <= InlineBytes) {
+    if (!wasInline) {
+      if (Data != nullptr) std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
+      std::free(Data);
+      Data = InlineBlock;
+    }
+  } else if (wasInline) {
+    void* p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    std::memcpy(p, InlineBlock, AllocatedBytes());
+    Data = static_cast<std::uint8_t*>(p);
+  } else {
+    void* p = std::realloc(Data, bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    Data = static_cast<std::uint8_t*>(p);
+  }
   LiveBytesValue = others + bytes;
-  AllocatedBytesValue = bytes;
   CapacityValue = n;
 }
 
@@ -60,16 +76,16 @@ void THugeArray::Grow() {
 
 void THugeArray::SetCount(std::int32_t n) {
   n = std::clamp(n, 0, CapacityValue);
-  if (!ObjectList.empty()) ObjectList.resize(static_cast<std::size_t>(n), nullptr);
+  if (HasObjects()) ObjectList()->resize(static_cast<std::size_t>(n), nullptr);
   CountValue = n;
 }
 
 void THugeArray::PutObject(std::int32_t index, void* object) {
-  if (ObjectList.empty()) {
+  if (!HasObjects()) {
     if (object == nullptr) return;
-    ObjectList.resize(static_cast<std::size_t>(CountValue), nullptr);
+    ObjectsMade().resize(static_cast<std::size_t>(CountValue), nullptr);
   }
-  ObjectList[static_cast<std::size_t>(index)] = object;
+  (*ObjectList())[static_cast<std::size_t>(index)] = object;
 }
 
 void THugeArray::Changed() {
@@ -87,17 +103,25 @@ void* THugeArray::AppendInPlace() {
   Grow();
   void* p = ItemPtr(CountValue);
   ++CountValue;
-  if (!ObjectList.empty()) ObjectList.push_back(nullptr);
+  if (HasObjects()) ObjectList()->push_back(nullptr);
   return p;
 }
 
 std::int32_t THugeArray::AddObject(const void* record, void* object) {
   const std::int32_t i = CountValue;
-  Grow();
-  std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(RecordSizeValue));
-  if (!ObjectList.empty() || object != nullptr) {
-    ObjectList.resize(static_cast<std::size_t>(i), nullptr);
-    ObjectList.push_back(object);
+  if (CountValue >= CapacityValue) Grow();
+  // Integers and pointers, the most frequent records, are copied without a call.
+  void* to = ItemPtr(i);
+  if (RecordSizeValue == 4)
+    std::memcpy(to, record, 4);
+  else if (RecordSizeValue == 8)
+    std::memcpy(to, record, 8);
+  else
+    std::memcpy(to, record, static_cast<std::size_t>(RecordSizeValue));
+  if (HasObjects() || object != nullptr) {
+    std::vector<void*>& objects = ObjectsMade();
+    objects.resize(static_cast<std::size_t>(i), nullptr);
+    objects.push_back(object);
   }
   ++CountValue;
   Changed();
@@ -115,7 +139,7 @@ void THugeArray::Insert(const void* record, std::int32_t index) {
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(CountValue - index) * size);
   std::memcpy(ItemPtr(index), record, size);
-  if (!ObjectList.empty()) ObjectList.insert(ObjectList.begin() + index, nullptr);
+  if (HasObjects()) ObjectList()->insert(ObjectList()->begin() + index, nullptr);
   ++CountValue;
   Changed();
 }
@@ -124,7 +148,7 @@ void THugeArray::Delete(std::int32_t index) {
   if (index < 0 || index >= CountValue) return;
   const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
   std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(CountValue - index - 1) * size);
-  if (!ObjectList.empty()) ObjectList.erase(ObjectList.begin() + index);
+  if (HasObjects()) ObjectList()->erase(ObjectList()->begin() + index);
   --CountValue;
   Changed();
 }
@@ -132,7 +156,7 @@ void THugeArray::Delete(std::int32_t index) {
 void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
   std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)), static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
                    static_cast<std::uint8_t*>(ItemPtr(b)));
-  if (!ObjectList.empty()) std::swap(ObjectList[static_cast<std::size_t>(a)], ObjectList[static_cast<std::size_t>(b)]);
+  if (HasObjects()) std::swap((*ObjectList())[static_cast<std::size_t>(a)], (*ObjectList())[static_cast<std::size_t>(b)]);
   Changed();
 }
 
@@ -172,8 +196,10 @@ void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compa
 
 void THugeArray::Clear() {
   CountValue = 0;
-  ObjectList.clear();
-  ObjectList.shrink_to_fit();
+  if (std::vector<void*>* objects = ObjectList()) {
+    objects->clear();
+    objects->shrink_to_fit();
+  }
   SetCapacity(InitialCapacityValue);
   Changed();
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,9 +23,52 @@ struct T3DVector {
   double Z;
 };
 
+class THugeArray;
+
+/// What few arrays carry: the change function and the objects beside the records. Held out of
+/// line, so that the many arrays with neither spend one pointer on both.
+struct THugeArrayExtras {
+  std::function<void(THugeArray&)> Event;
+  // Empty (every object is null) or exactly one entry per record.
+  std::vector<void*> Objects;
+};
+
+/// The change callback of an array: empty, or a function that Changed calls.
+class TChangeHook {
+ public:
+  using TEvent = std::function<void(THugeArray&)>;
+
+  TChangeHook() = default;
+  TChangeHook(const TChangeHook&) = delete;
+  TChangeHook& operator=(const TChangeHook&) = delete;
+
+  /// Sets the function; an empty function clears the hook.
+  template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, TChangeHook> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+  TChangeHook& operator=(F&& f) {
+    TEvent event(std::forward<F>(f));
+    if (event || Extras) Made().Event = std::move(event);
+    return *this;
+  }
+  TChangeHook& operator=(std::nullptr_t) noexcept {
+    if (Extras) Extras->Event = nullptr;
+    return *this;
+  }
+  explicit operator bool() const noexcept { return Extras && Extras->Event; }
+  void operator()(THugeArray& array) const { Extras->Event(array); }
+
+ private:
+  friend class THugeArray;
+  THugeArrayExtras& Made() {
+    if (!Extras) Extras = std::make_unique<THugeArrayExtras>();
+    return *Extras;
+  }
+  std::unique_ptr<THugeArrayExtras> Extras;
+};
+
 class THugeArray {
  public:
-  using TChangeEvent = std::function<void(THugeArray&)>;
+  using TChangeEvent = TChangeHook::TEvent;
   /// Compares two records by address: negative, zero or positive.
   using TCompare = std::function<int(const void* a, const void* b)>;
 
@@ -66,17 +110,19 @@ class THugeArray {
   std::int32_t InitialCapacity() const noexcept { return InitialCapacityValue; }
   std::int32_t RecordSize() const noexcept { return RecordSizeValue; }
   std::int32_t GrowBy() const noexcept { return GrowByValue; }
-  std::size_t AllocatedBytes() const noexcept { return AllocatedBytesValue; }
+  std::size_t AllocatedBytes() const noexcept {
+    return static_cast<std::size_t>(CapacityValue) * static_cast<std::size_t>(RecordSizeValue);
+  }
 
   /// The object beside record `index` (null when none was given).
   void* Objects(std::int32_t index) const noexcept {
-    return static_cast<std::size_t>(index) < ObjectList.size() ? ObjectList[static_cast<std::size_t>(index)]
-                                                                 : nullptr;
+    const std::vector<void*>* objects = ObjectList();
+    return objects && static_cast<std::size_t>(index) < objects->size() ? (*objects)[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
   }
   void PutObject(std::int32_t index, void* object);
 
-  bool Ascending = true;
-  TChangeEvent OnChange;
+  TChangeHook OnChange;
 
   /// Test seam: when non-zero, a growth that would bring the bytes held by all arrays above this
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
@@ -95,15 +141,27 @@ class THugeArray {
   void Reallocate(std::int32_t n);
   void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
 
+  std::vector<void*>* ObjectList() const noexcept {
+    return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;
+  }
+  bool HasObjects() const noexcept { return OnChange.Extras && !OnChange.Extras->Objects.empty(); }
+  std::vector<void*>& ObjectsMade() { return OnChange.Made().Objects; }
+
+  // The fields are ordered to leave no padding: the station graph holds two arrays per station.
   std::int32_t RecordSizeValue;
-  std::size_t AllocatedBytesValue = 0;
   std::int32_t GrowByValue = 4;
   std::int32_t InitialCapacityValue;
   std::int32_t CapacityValue = 0;
   std::int32_t CountValue = 0;
-  // Either empty (every object is null) or exactly CountValue entries long, so arrays that never
-  // carry objects spend nothing on them.
-  std::vector<void*> ObjectList;
+
+ public:
+  bool Ascending = true;
+
+ private:
+  // The block of a small array (the integer lists the station graph keeps for every station) lives
+  // here rather than in an allocation of its own.
+  static constexpr std::size_t InlineBytes = 24;
+  alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
   static inline std::size_t AllocationLimit = 0;
   static inline std::size_t LiveBytesValue = 0;

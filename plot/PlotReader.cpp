@@ -353,6 +353,37 @@ class TParser {
   }
 
   double ReadReal() {
+    // The common case in one pass over the characters, as TextToReal's exact path reads it: a
+    // sign, at most 15 digits and a point, then a blank or the end. Any other text goes the
+    // general way from the same place.
+    while (P < End && *P <= 32) ++P;
+    {
+      static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const unsigned char* q = P;
+      const bool negative = q < End && *q == '-';
+      if (q < End && (*q == '+' || *q == '-')) ++q;
+      std::uint64_t mantissa = 0;
+      int digits = 0;
+      int fraction = -1;  // digits after the point, -1 while there is no point
+      for (; q < End; ++q) {
+        const unsigned digit = static_cast<unsigned>(*q) - '0';
+        if (digit <= 9) {
+          mantissa = mantissa * 10 + digit;
+          ++digits;
+          if (fraction >= 0) ++fraction;
+        } else if (*q == '.' && fraction < 0) {
+          fraction = 0;
+        } else {
+          break;
+        }
+      }
+      if ((q == End || *q <= 32) && digits > 0 && digits <= 15) {
+        P = q;
+        const double v = static_cast<double>(mantissa) / PowersOfTen[fraction < 0 ? 0 : fraction];
+        return negative ? -v : v;
+      }
+    }
     const std::string_view t = NumberText(64);
     if (t.empty()) return 0;  // the end of the file
     double v;

@@ -125,6 +125,12 @@ void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
 
       std::int32_t firstPoint = 0, lastPoint = -1;
       plot.GetSurveyPoints(p, firstPoint, lastPoint);
+      // Room for exactly the survey's shots: no growth steps and no spare records.
+      std::int32_t shots = 0;
+      for (std::int32_t k = firstPoint; k <= lastPoint; ++k)
+        if (points.At(k).Kind == 'D' && (k > 0 || previous >= 0)) ++shots;
+      if (shots > survey.Shots.Capacity()) survey.Shots.SetCapacity(shots);
+
       for (std::int32_t k = firstPoint; k <= lastPoint; ++k) {
         const TPlotPoint& point = points.At(k);
         // A draw visited first starts where the plot drew it from: the point before it, if any.

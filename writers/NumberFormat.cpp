@@ -68,6 +68,42 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
   return true;
 }
 
+// Writes at `at` the spaces, sign and digits of a number of `units` units of 10^-decimals (at most
+// 3 decimals); the end of what was written, or null (nothing written) when it takes more than
+// NumberRoom characters. The width counts the spaces, the sign and the integer digits.
+char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int decimals) noexcept {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24];
+  char* p = digits + sizeof digits;
+  int d = decimals;
+  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  if (d == 1) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  for (; units >= 100; units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  if (units >= 10)
+    std::memcpy(p -= 2, kPairs + 2 * units, 2);
+  else
+    *--p = static_cast<char>('0' + units);
+  if (negative) *--p = '-';
+  const std::ptrdiff_t length = digits + sizeof digits - p;
+  const std::ptrdiff_t integer = length - (decimals > 0 ? decimals + 1 : 0);
+  const std::ptrdiff_t spaces = width > integer ? width - integer : 0;
+  if (spaces + length > NumberRoom) return nullptr;
+  if (spaces <= 8)
+    std::memcpy(at, "        ", 8);  // the few spaces of a column at once; the digits follow over the rest
+  else
+    std::memset(at, ' ', static_cast<std::size_t>(spaces));
+  at += spaces;
+  std::memcpy(at, p, static_cast<std::size_t>(length));
+  return at + length;
+}
+
 }  // namespace
 
 void SetNumberFormat(int width, int decimals) noexcept {
@@ -95,23 +131,16 @@ void AppendNumber(std::string& out, double value, int width, int decimals) {
 
   std::uint64_t units = 0;
   if (value == 0 || RoundedUnits(std::fabs(value), decimals, units)) {
-    char digits[24];
-    int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
-    const bool negative = value < 0 && units != 0;
-    const int intLength = length > decimals ? length - decimals : 1;
-    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - intLength - (negative ? 1 : 0));
-    if (negative) out.push_back('-');
-    if (length > decimals) {
-      out.append(digits, static_cast<std::size_t>(intLength));
-    } else {
-      out.push_back('0');
+    char text[NumberRoom];
+    char* const end = PutUnits(text, units, value < 0 && units != 0, width, decimals);
+    if (end != nullptr) {
+      out.append(text, static_cast<std::size_t>(end - text));
+      return;
     }
-    if (decimals > 0) {
-      out.push_back('.');
-      if (length < decimals) out.append(static_cast<std::size_t>(decimals - length), '0');
-      const int fractionDigits = length < decimals ? length : decimals;
-      out.append(digits + length - fractionDigits, static_cast<std::size_t>(fractionDigits));
-    }
+    // Wider than the room: the spaces first, then the number without them.
+    char* const bare = PutUnits(text, units, value < 0 && units != 0, 0, decimals);
+    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - (bare - text) + (decimals > 0 ? decimals + 1 : 0));
+    out.append(text, static_cast<std::size_t>(bare - text));
     return;
   }
 
@@ -172,6 +201,13 @@ void AppendNumber(std::string& out, double value, int width, int decimals) {
     out.push_back('.');
     out.append(start + intLength, static_cast<std::size_t>(decimals));
   }
+}
+
+char* PutNumber(char* at, double value, int width, int decimals) noexcept {
+  std::uint64_t units = 0;
+  if (!std::isfinite(value) || decimals < 0) return nullptr;
+  if (value != 0 && !RoundedUnits(std::fabs(value), decimals, units)) return nullptr;
+  return PutUnits(at, units, value < 0 && units != 0, width, decimals);
 }
 
 std::string FormatNumber(double value) {

@@ -24,6 +24,12 @@ int NumberDecimals() noexcept;
 
 /// Appends number(width, decimals) of the value.
 void AppendNumber(std::string& out, double value, int width, int decimals);
+/// Room PutNumber may need.
+inline constexpr int NumberRoom = 64;
+/// Writes number(width, decimals) of the value at `at` and returns its end, when the value is one
+/// of the many that are written without the general method and it takes at most NumberRoom
+/// characters; otherwise writes nothing and returns null (AppendNumber then writes it).
+char* PutNumber(char* at, double value, int width, int decimals) noexcept;
 /// number(W, D) of the value with the current format.
 std::string FormatNumber(double value);
 void WriteNumber(TOutputSink& file, double value);

@@ -1,6 +1,7 @@
 #include "writers/SurveyWriter.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace brenlock {
 
@@ -117,18 +118,32 @@ void WriteColumnHeader(TOutputSink& out, const TSurveyHeader& header) {
 
 void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& header) {
   SetNumberFormat(5, 2);
-  AppendRightJustified(line, shot.FromStation.View(), 20);
-  AppendRightJustified(line, shot.ToStation.View(), 21);
-  for (double v : {shot.Length, shot.Bearing, shot.Inclination, shot.Left, shot.Up, shot.Down, shot.Right}) {
-    line += ' ';
-    AppendNumber(line, v, 5, 2);
-  }
-  if (header.HasBacksights) {
-    for (double v : {shot.BackBearing, shot.BackInclination}) {
-      line += ' ';
-      AppendNumber(line, v, 5, 2);
+  // The stations and numbers go into a buffer first and into the line with one append; a number
+  // PutNumber does not write goes its own way between two parts.
+  char text[20 + 21 + 9 * (1 + NumberRoom)];
+  char* p = text;
+  const auto station = [&p](std::string_view name, int width) {
+    for (std::ptrdiff_t i = width - static_cast<std::ptrdiff_t>(name.size()); i > 0; --i) *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+  };
+  const auto number = [&](double v) {
+    *p++ = ' ';
+    if (char* end = PutNumber(p, v, 5, 2)) {
+      p = end;
+      return;
     }
+    line.append(text, static_cast<std::size_t>(p - text));
+    p = text;
+    AppendNumber(line, v, 5, 2);
+  };
+  station(shot.FromStation.View(), 20);
+  station(shot.ToStation.View(), 21);
+  for (double v : {shot.Length, shot.Bearing, shot.Inclination, shot.Left, shot.Up, shot.Down, shot.Right}) number(v);
+  if (header.HasBacksights) {
+    for (double v : {shot.BackBearing, shot.BackInclination}) number(v);
   }
+  line.append(text, static_cast<std::size_t>(p - text));
   if (shot.Flags != 0 || !shot.FlagText.Empty()) {
     line += "  #|";
     line += FlagLetters(shot.Flags);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace brenlock;
@@ -102,4 +103,88 @@ TEST(HashTable, LongKeysAreCutAlikeWhenStoredAndLookedUp) {
   EXPECT_EQ(t.IndexOf(name), 0);
   EXPECT_EQ(t.IndexOf(name.substr(0, 20)), 0);
   EXPECT_EQ(t.Keys().Get(0), name.substr(0, 20));
+}
+
+namespace {
+
+// The bucket of a key by the plain formula: FNV-1a of the bytes, folded to `bits` bits.
+std::int32_t ReferenceBucket(const std::string& key, int bits) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : key) h = (h ^ c) * 16777619u;
+  return static_cast<std::int32_t>((h ^ (h >> bits)) & ((1u << bits) - 1));
+}
+
+std::string Key(int i) { return "NB.ABC" + std::to_string(i); }
+
+}  // namespace
+
+TEST(HashTable, KeepsItsFirst2048BucketsUpTo8192Keys) {
+  THashTable t(5, 20);
+  for (int i = 0; i < 8192; ++i) {
+    ASSERT_EQ(t.Add(Key(i)), i);
+    ASSERT_EQ(t.LastBucket, ReferenceBucket(Key(i), 11)) << i;
+  }
+  EXPECT_EQ(t.Bits, 11);
+  EXPECT_EQ(t.BucketCount, 2048);
+  EXPECT_EQ(t.BucketMask, 2047);
+  EXPECT_EQ(t.HashOf("abc"), 502);
+  EXPECT_EQ(t.HashOf(""), 1622);
+  EXPECT_EQ(t.HashOf("ABC"), 2030);
+  for (int i = 0; i < 8192; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
+}
+
+TEST(HashTable, DoublesItsBucketsPastFourKeysABucketAndFindsEveryKey) {
+  THashTable t(5, 20);
+  struct Step {
+    int keys;
+    std::int32_t bits;
+  };
+  // Passing 4 x 2048 keys gives 4096 buckets, passing 4 x 4096 gives 8192, and so on.
+  const Step steps[] = {{8193, 12}, {16384, 12}, {16385, 13}, {100000, 15}};
+  int added = 0;
+  for (const Step& s : steps) {
+    for (; added < s.keys; ++added) ASSERT_EQ(t.Add(Key(added)), added);
+    EXPECT_EQ(t.Bits, s.bits) << s.keys;
+    EXPECT_EQ(t.BucketCount, 1 << s.bits) << s.keys;
+    EXPECT_EQ(t.HashOf("abc"), ReferenceBucket("abc", s.bits)) << s.keys;
+    for (int i = 0; i < added; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i) << s.keys;
+    EXPECT_EQ(t.IndexOf(Key(added)), -1);
+  }
+  // A duplicate still shadows the older entry in the larger table.
+  EXPECT_EQ(t.Add(Key(7)), 100000);
+  EXPECT_EQ(t.IndexOf(Key(7)), 100000);
+  EXPECT_EQ(t.Keys().View(7), Key(7));
+}
+
+TEST(HashTable, EmptiedTableReturnsToItsFirstBuckets) {
+  THashTable cleared(5, 20), rehashed(5, 20);
+  for (int i = 0; i < 20000; ++i) {
+    cleared.Add(Key(i));
+    rehashed.Add(Key(i));
+  }
+  cleared.Clear();
+  rehashed.Keys().SetCount(0);
+  rehashed.Rehash();
+  for (THashTable* t : {&cleared, &rehashed}) {
+    EXPECT_EQ(t->Bits, 11);
+    EXPECT_EQ(t->BucketCount, 2048);
+    EXPECT_EQ(t->IndexOf(Key(3)), -1);
+    EXPECT_EQ(t->Add("abc"), 0);
+    EXPECT_EQ(t->LastBucket, 502);
+    EXPECT_EQ(t->IndexOf("abc"), 0);
+  }
+}
+
+TEST(HashTable, KeepsItsBucketsWhenThereIsNoRoomForMore) {
+  THashTable t(9000, 20);  // keys and links have room for all the keys below
+  for (int i = 0; i < 8192; ++i) t.Add(Key(i));
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 1000);  // not the 8 KB more buckets take
+  EXPECT_EQ(t.Add(Key(8192)), 8192);
+  THugeArray::SetAllocationLimit(0);
+  EXPECT_EQ(t.BucketCount, 2048);
+  EXPECT_EQ(t.Bits, 11);
+  for (int i = 0; i <= 8192; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
+  EXPECT_EQ(t.Add(Key(8193)), 8193);  // with room again, the buckets double
+  EXPECT_EQ(t.BucketCount, 4096);
+  for (int i = 0; i <= 8193; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
 }

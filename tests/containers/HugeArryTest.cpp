@@ -251,3 +251,40 @@ TEST(ShortString, CutsOnAssignment) {
   s = "";
   EXPECT_TRUE(s.Empty());
 }
+
+// Small blocks live inside the array and large ones outside it: records survive every move between
+// the two, whichever way the capacity changes.
+TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
+  THugeInteger a(2);
+  std::vector<std::int32_t> expected;
+  auto same = [&](const char* step) {
+    ASSERT_EQ(a.Count(), static_cast<std::int32_t>(expected.size())) << step;
+    for (std::int32_t i = 0; i < a.Count(); ++i) ASSERT_EQ(a.Get(i), expected[static_cast<std::size_t>(i)]) << step;
+  };
+  for (int i = 0; i < 40; ++i) {  // 8, 24, 40 ... bytes: in the array, then out of it
+    a.Add(i * 7 - 3);
+    expected.push_back(i * 7 - 3);
+  }
+  same("grown");
+  a.SetCapacity(5);  // back inside, the first five kept
+  expected.resize(5);
+  same("shrunk");
+  a.SetCapacity(100);
+  a.Insert(99, 0);
+  expected.insert(expected.begin(), 99);
+  same("grown again");
+  a.Clear();
+  EXPECT_EQ(a.Capacity(), 2);
+  a.Add(1);
+  EXPECT_EQ(a.Get(0), 1);
+  const std::size_t before = THugeArray::LiveBytes();
+  {
+    THuge3DVector v(1);  // 24 bytes: inside
+    v.Add(T3DVector{1, 2, 3});
+    v.Add(T3DVector{4, 5, 6});  // outside
+    EXPECT_EQ(v.Get(0).Z, 3);
+    EXPECT_EQ(v.Get(1).X, 4);
+    EXPECT_EQ(THugeArray::LiveBytes(), before + v.AllocatedBytes());
+  }
+  EXPECT_EQ(THugeArray::LiveBytes(), before);
+}
