@@ -122,7 +122,6 @@ void TSurveyGraph::Clear() {
   Edges->Clear();
   Neighbors->Clear();
   IncidentEdges->Clear();
-  Index.clear();
   LastStation = -1;
   MaxBound = {-9.9E+99, -9.9E+99, -9.9E+99};
   MinBound = {9.9E+99, 9.9E+99, 9.9E+99};
@@ -138,7 +137,6 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   IncidentEdges->Grow();
   auto neighbors = std::make_unique<THugeInteger>(5);
   auto incident = std::make_unique<THugeInteger>(5);
-  Index.reserve(Index.empty() ? 64 : Index.size() * 2);
 
   Stations->Add(name);
   const std::int32_t i = Positions->Add(position);
@@ -146,7 +144,7 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   Predecessor->Add(-1);
   Neighbors->AppendRecord() = neighbors.release();
   IncidentEdges->AppendRecord() = incident.release();
-  IndexStation(i);
+  LastStation = i;
   if (i == 0) {
     MinBound = position;
     MaxBound = position;
@@ -157,56 +155,12 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   return i;
 }
 
-std::uint64_t TSurveyGraph::NameHash(std::string_view name) noexcept {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h * 0x9E3779B97F4A7C15ull;  // the slot is taken from the high bits
-}
-
-std::int32_t TSurveyGraph::FindStation(std::string_view name) const noexcept {
-  if (Index.empty()) return -1;
+std::int32_t TSurveyGraph::FindStation(std::string_view name) const {
   const std::size_t max = static_cast<std::size_t>(Stations->Keys().MaxLength());
   if (name.size() > max) name = name.substr(0, max);
-  // A draw starts where the draw before it ended: try that station first.
+  // A draw almost always starts where the draw before it ended: try that station first.
   if (LastStation >= 0 && Stations->Keys().View(LastStation) == name) return LastStation;
-  const std::uint64_t h = NameHash(name);
-  const auto tag = static_cast<std::uint32_t>(h);
-  const std::size_t mask = Index.size() - 1;
-  for (std::size_t slot = h >> IndexShift;; slot = (slot + 1) & mask) {
-    const TIndexSlot& e = Index[slot];
-    if (e.Station < 0) return LastStation = -1;
-    if (e.Tag == tag && Stations->Keys().View(e.Station) == name) return LastStation = e.Station;
-  }
-}
-
-void TSurveyGraph::IndexStation(std::int32_t station) {
-  const std::size_t count = static_cast<std::size_t>(station) + 1;
-  if (count * 2 > Index.size()) {
-    // Grow to keep the index at most half full, then put every station back in order.
-    std::size_t size = Index.empty() ? 64 : Index.size();
-    int shift = 64 - 6;
-    while (static_cast<std::size_t>(1) << (64 - shift) < size) --shift;
-    while (count * 2 > size) size *= 2, --shift;
-    Index.assign(size, TIndexSlot{-1, 0});
-    IndexShift = shift;
-    for (std::int32_t i = 0; i < station; ++i) IndexStation(i);
-  }
-  const std::string_view name = Stations->Keys().View(station);
-  const std::uint64_t h = NameHash(name);
-  const auto tag = static_cast<std::uint32_t>(h);
-  const std::size_t mask = Index.size() - 1;
-  LastStation = station;
-  for (std::size_t slot = h >> IndexShift;; slot = (slot + 1) & mask) {
-    TIndexSlot& e = Index[slot];
-    // An equal name already there gives way to the newer station, as in the hash table.
-    if (e.Station < 0 || (e.Tag == tag && Stations->Keys().View(e.Station) == name)) {
-      e = {station, tag};
-      return;
-    }
-  }
+  return LastStation = Stations->IndexOf(name);
 }
 
 std::int32_t TSurveyGraph::FindOrAddStation(std::string_view name, const T3DVector& position) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "containers/Hash.h"
 #include "containers/HugeArry.h"
@@ -81,9 +80,9 @@ class TSurveyGraph {
   TSurveyGraph& operator=(const TSurveyGraph&) = delete;
 
   void Clear();
-  /// The index of the station of that name (byte for byte, cut to 20 characters), or -1: the
-  /// same answer as Stations->IndexOf, from an index that grows with the stations.
-  std::int32_t FindStation(std::string_view name) const noexcept;
+  /// The index of the station of that name (byte for byte, cut to 20 characters), or -1:
+  /// Stations->IndexOf, with the station found last tried first.
+  std::int32_t FindStation(std::string_view name) const;
   std::int32_t AddStation(std::string_view name, const T3DVector& position);
   /// The existing station of that name (its position unchanged), else a new one.
   std::int32_t FindOrAddStation(std::string_view name, const T3DVector& position);
@@ -104,17 +103,6 @@ class TSurveyGraph {
   T3DVector MaxBound{-9.9E+99, -9.9E+99, -9.9E+99};
 
  private:
-  // Stations->IndexOf walks chains of n/2048 keys, which slows a large cave to a crawl. This
-  // open-addressing index over the same keys answers FindStation in constant time; stations are
-  // therefore added only through AddStation.
-  static std::uint64_t NameHash(std::string_view name) noexcept;
-  void IndexStation(std::int32_t station);
-  struct TIndexSlot {
-    std::int32_t Station;  // -1: empty
-    std::uint32_t Tag;     // low bits of the name's hash, to pass over other names unread
-  };
-  std::vector<TIndexSlot> Index;
-  int IndexShift = 64;
   // The station most recently found or added (the newest of its name), or -1.
   mutable std::int32_t LastStation = -1;
 };
