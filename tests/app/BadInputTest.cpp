@@ -16,6 +16,7 @@
 
 #include "app/Cli.h"
 #include "plot/PlotArray.h"
+#include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
 #include "tests/plot/PlotTestSupport.h"
 
@@ -29,25 +30,8 @@ namespace {
 // Section MAIN, survey A, one move to station A1: three lines, before the line under test.
 const std::string Head = "SMAIN\r\nN A D 1 2 2000\r\nM 0 0 0 SA1 P 0 0 0 0\r\n";
 
-class BadInput : public ::testing::Test {
+class BadInput : public brenlock::test::TConverterTest {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    fs::create_directory(Dir / "config");
-  }
-  void TearDown() override {
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    Out.str("");
-    Err.str("");
-    return RunConvert(args, Out, Err);
-  }
   // The entries of the test folder other than the settings and the plot file.
   std::vector<std::string> Written(const std::string& plot) const {
     std::vector<std::string> names;
@@ -58,11 +42,6 @@ class BadInput : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  TTestFolder Dir;
-  std::ostringstream Out;
-  std::ostringstream Err;
-  std::optional<std::string> OldConfig;
 };
 
 const TPlotPoint& LastPoint() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SuiteSettings.h"
+#include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
 
 using namespace brenlock;
@@ -44,25 +45,8 @@ std::string PlotText(const std::vector<std::string>& lines) {
 }
 
 // Each test works in a fresh folder, with the suite settings in it too.
-class Cli : public ::testing::Test {
+class Cli : public brenlock::test::TConverterTest {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    fs::create_directory(Dir / "config");
-  }
-  void TearDown() override {
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    Out.str("");
-    Err.str("");
-    return RunConvert(args, Out, Err);
-  }
   std::string CopySample() {
     fs::copy_file(BRENLOCK_SOURCE_DIR "/samples/cave.plt", Dir / "cave.plt");
     return Dir / "cave.plt";
@@ -77,11 +61,6 @@ class Cli : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  TTestFolder Dir;
-  std::ostringstream Out;
-  std::ostringstream Err;
-  std::optional<std::string> OldConfig;
 };
 
 }  // namespace

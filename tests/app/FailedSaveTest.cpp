@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Cli.h"
+#include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
 
 using namespace brenlock;
@@ -68,25 +69,11 @@ class TFileSizeLimit {
   void (*OldHandler)(int) = nullptr;
 };
 
-class FailedSave : public ::testing::Test {
+class FailedSave : public brenlock::test::TConverterTest {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    fs::create_directory(Dir / "config");
+    TConverterTest::SetUp();
     fs::copy_file(BRENLOCK_SOURCE_DIR "/samples/cave.plt", Dir / "cave.plt");
-  }
-  void TearDown() override {
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    Out.str("");
-    Err.str("");
-    return RunConvert(args, Out, Err);
   }
 
   // The earlier versions of the project file and the data files in Recon.
@@ -96,11 +83,6 @@ class FailedSave : public ::testing::Test {
     for (const char* name : DataFiles)
       WriteFile(Dir / (std::string("Recon/") + name), std::string("earlier ") + name);
   }
-
-  TTestFolder Dir;
-  std::ostringstream Out;
-  std::ostringstream Err;
-  std::optional<std::string> OldConfig;
 };
 
 struct TCase {

@@ -23,6 +23,7 @@
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
+#include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
 
 using namespace brenlock;
@@ -150,25 +151,17 @@ std::vector<TPointKey> Points() {
   return keys;
 }
 
-class OutOfMemory : public ::testing::Test {
+class OutOfMemory : public brenlock::test::TConverterTest {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    fs::create_directory(Dir / "config");
+    TConverterTest::SetUp();
     WriteFile(Dir / "small.plt", "SMALL\r\nN A\r\nM 0 0 0 SA1\r\nD 1 0 0 SA2\r\nX 0 0 0 0 0 0\r\n");
     WriteFile(Dir / "big.plt", LargePlot());
   }
   void TearDown() override {
     TArrayBudget::Lift();
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
+    TConverterTest::TearDown();
   }
-
-  TTestFolder Dir;
-  std::optional<std::string> OldConfig;
 };
 
 }  // namespace
