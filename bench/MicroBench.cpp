@@ -198,13 +198,19 @@ std::vector<std::string> StationNames(std::int64_t n) {
   return names;
 }
 
+// 8192 station indices in a fixed random order, so lookups do not follow the order of addition.
+std::vector<std::uint32_t> LookupOrder(std::size_t stations) {
+  std::mt19937 random(3);
+  std::vector<std::uint32_t> order(8192);
+  for (auto& i : order) i = static_cast<std::uint32_t>(random() % stations);
+  return order;
+}
+
 void StationLookup(benchmark::State& state) {
   const std::vector<std::string> names = StationNames(state.range(0));
   THashTable table(5, 20);
   for (const std::string& name : names) table.Add(name);
-  std::mt19937 random(3);
-  std::vector<std::uint32_t> order(8192);
-  for (auto& i : order) i = static_cast<std::uint32_t>(random() % names.size());
+  const std::vector<std::uint32_t> order = LookupOrder(names.size());
   std::size_t k = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(table.IndexOf(names[order[k++ & 8191]]));
@@ -218,9 +224,7 @@ void GraphLookup(benchmark::State& state) {
   const std::vector<std::string> names = StationNames(state.range(0));
   TSurveyGraph graph;
   for (const std::string& name : names) graph.AddStation(name, {0, 0, 0});
-  std::mt19937 random(3);
-  std::vector<std::uint32_t> order(8192);
-  for (auto& i : order) i = static_cast<std::uint32_t>(random() % names.size());
+  const std::vector<std::uint32_t> order = LookupOrder(names.size());
   std::size_t k = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(graph.FindStation(names[order[k++ & 8191]]));
