@@ -39,10 +39,10 @@ const std::string& PlotText(std::int64_t draws) {
   auto found = texts.find(draws);
   if (found != texts.end()) return found->second;
   const std::string path =
-      (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/brenlock-bench-" +
-      std::to_string(draws) + ".plt";
-  const std::string command = std::string(BRENLOCK_PLOTGEN) + " --seed 7 --draws " + std::to_string(draws) +
-                              " -o '" + path + "'";
+      (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+      "/brenlock-bench-" + std::to_string(draws) + ".plt";
+  const std::string command =
+      std::string(BRENLOCK_PLOTGEN) + " --seed 7 --draws " + std::to_string(draws) + " -o '" + path + "'";
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "cannot run %s\n", command.c_str());
     std::exit(1);
@@ -71,7 +71,8 @@ TLoaded& Loaded(std::int64_t draws) {
     ConvertPlotToProject(slot->Model, slot->Project);
     for (std::int32_t f = 0; f < slot->Project.Files.Count(); ++f) {
       const TCaveFile& file = slot->Project.Files.GetCaveFile(f);
-      for (std::int32_t s = 0; s < file.Surveys.Count(); ++s) slot->Shots += file.Surveys.GetSurvey(s).Shots.Count();
+      for (std::int32_t s = 0; s < file.Surveys.Count(); ++s)
+        slot->Shots += file.Surveys.GetSurvey(s).Shots.Count();
     }
   }
   return *slot;
@@ -107,10 +108,18 @@ std::vector<double> ShotValues() {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double u = static_cast<double>(random()) / 4294967296.0;
     switch (i % 4) {
-      case 0: values[i] = 3 + 32 * u; break;      // length
-      case 1: values[i] = 360 * u; break;         // bearing
-      case 2: values[i] = -90 + 180 * u; break;   // inclination
-      default: values[i] = std::round(u * 1200) / 100; break;  // passage, two decimals in the plot
+      case 0:
+        values[i] = 3 + 32 * u;
+        break;  // length
+      case 1:
+        values[i] = 360 * u;
+        break;  // bearing
+      case 2:
+        values[i] = -90 + 180 * u;
+        break;  // inclination
+      default:
+        values[i] = std::round(u * 1200) / 100;
+        break;  // passage, two decimals in the plot
     }
   }
   return values;
@@ -190,7 +199,8 @@ std::vector<std::string> StationNames(std::int64_t n) {
   names.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) {
     std::string code;
-    for (std::int64_t s = i / 20 + 1; s > 0; s = (s - 1) / 26) code.insert(code.begin(), static_cast<char>('A' + (s - 1) % 26));
+    for (std::int64_t s = i / 20 + 1; s > 0; s = (s - 1) / 26)
+      code.insert(code.begin(), static_cast<char>('A' + (s - 1) % 26));
     std::string name = prefixes[(i / 20000) % 5] + code + std::to_string(i % 20 + 1);
     if (name.size() > 20) name = code + std::to_string(i % 20 + 1);
     names.push_back(std::move(name));

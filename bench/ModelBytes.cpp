@@ -53,17 +53,18 @@ int main(int argc, char** argv) {
   const unsigned long long residentConverted = ResidentBytes();
 
   std::uint64_t points = Bytes(*plot.PlotPoints);
-  std::uint64_t plotRest = Bytes(*plot.PlotSurveys) + Bytes(*plot.Sections) + Bytes(*plot.Sections->FixedStations) +
-                           Bytes(*plot.StrokeStarts) + Bytes(*plot.Loops);
+  std::uint64_t plotRest = Bytes(*plot.PlotSurveys) + Bytes(*plot.Sections) +
+                           Bytes(*plot.Sections->FixedStations) + Bytes(*plot.StrokeStarts) +
+                           Bytes(*plot.Loops);
   for (std::int32_t i = 0; i < plot.Sections->FixedStations->Count(); ++i)
     plotRest += Bytes(*plot.Sections->FixedStations->Get(i));
   for (std::int32_t i = 0; i < plot.Loops->Count(); ++i) plotRest += EdgeBytes(*plot.Loops->Get(i));
 
   const TSurveyGraph& g = *plot.StationGraph;
-  std::uint64_t graph = Bytes(g.Stations->Keys()) + static_cast<std::uint64_t>(g.Stations->Keys().Count()) * 4 +
-                        static_cast<std::uint64_t>(g.Stations->BucketCount) * 4 + Bytes(*g.Positions) +
-                        Bytes(*g.Marks) + Bytes(*g.Predecessor) + Bytes(*g.Neighbors) + Bytes(*g.IncidentEdges) +
-                        EdgeBytes(*g.Edges);
+  std::uint64_t graph =
+      Bytes(g.Stations->Keys()) + static_cast<std::uint64_t>(g.Stations->Keys().Count()) * 4 +
+      static_cast<std::uint64_t>(g.Stations->BucketCount) * 4 + Bytes(*g.Positions) + Bytes(*g.Marks) +
+      Bytes(*g.Predecessor) + Bytes(*g.Neighbors) + Bytes(*g.IncidentEdges) + EdgeBytes(*g.Edges);
   for (std::int32_t i = 0; i < g.Neighbors->Count(); ++i) graph += Bytes(*g.Neighbors->Get(i));
   for (std::int32_t i = 0; i < g.IncidentEdges->Count(); ++i) graph += Bytes(*g.IncidentEdges->Get(i));
 

@@ -65,7 +65,8 @@ std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
       h *= 16777619u;
     }
   }
-  return static_cast<std::int32_t>((h ^ (h >> static_cast<unsigned>(Bits))) & static_cast<std::uint32_t>(BucketMask));
+  return static_cast<std::int32_t>((h ^ (h >> static_cast<unsigned>(Bits))) &
+                                   static_cast<std::uint32_t>(BucketMask));
 }
 
 std::int32_t THashTable::AddObject(std::string_view key, void* object) {

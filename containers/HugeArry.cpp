@@ -92,7 +92,9 @@ void THugeArray::Changed() {
   if (OnChange) OnChange(*this);
 }
 
-std::int32_t THugeArray::Add(const void* record) { return AddObject(record, nullptr); }
+std::int32_t THugeArray::Add(const void* record) {
+  return AddObject(record, nullptr);
+}
 
 bool THugeArray::Append(const void* record) {
   Add(record);
@@ -154,9 +156,11 @@ void THugeArray::Delete(std::int32_t index) {
 }
 
 void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
-  std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)), static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
+  std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)),
+                   static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
                    static_cast<std::uint8_t*>(ItemPtr(b)));
-  if (HasObjects()) std::swap((*ObjectList())[static_cast<std::size_t>(a)], (*ObjectList())[static_cast<std::size_t>(b)]);
+  if (HasObjects())
+    std::swap((*ObjectList())[static_cast<std::size_t>(a)], (*ObjectList())[static_cast<std::size_t>(b)]);
   Changed();
 }
 
@@ -175,7 +179,8 @@ void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compa
   do {
     i = l;
     std::int32_t j = r;
-    const void* p = ItemPtr(static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1));
+    const void* p = ItemPtr(
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1));
     do {
       while (compare(ItemPtr(i), p) < 0) ++i;
       while (compare(ItemPtr(j), p) > 0) --j;
@@ -208,13 +213,17 @@ void THugeArray::Clear() {
 
 THugeInteger::THugeInteger(std::int32_t capacity) : THugeArray(capacity, sizeof(std::int32_t)) {}
 
-void THugeInteger::Put(std::int32_t index, std::int32_t value) { THugeArray::Put(&value, index); }
+void THugeInteger::Put(std::int32_t index, std::int32_t value) {
+  THugeArray::Put(&value, index);
+}
 
 std::int32_t THugeInteger::AddObject(std::int32_t value, void* object) {
   return THugeArray::AddObject(&value, object);
 }
 
-void THugeInteger::Insert(std::int32_t value, std::int32_t index) { THugeArray::Insert(&value, index); }
+void THugeInteger::Insert(std::int32_t value, std::int32_t index) {
+  THugeArray::Insert(&value, index);
+}
 
 void THugeInteger::Sort() {
   const bool ascending = Ascending;
@@ -236,7 +245,9 @@ int CompareBytes(std::string_view a, std::string_view b) noexcept {
 }
 
 namespace {
-inline unsigned char FoldUpper(unsigned char c) noexcept { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+inline unsigned char FoldUpper(unsigned char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+}
 }  // namespace
 
 int CompareFolded(std::string_view a, std::string_view b) noexcept {
@@ -250,7 +261,8 @@ int CompareFolded(std::string_view a, std::string_view b) noexcept {
 }
 
 THugeString::THugeString(std::int32_t capacity, std::int32_t maxLength)
-    : THugeArray(capacity, std::clamp(maxLength, 0, 255) + 1), MaxLengthValue(std::clamp(maxLength, 0, 255)) {}
+    : THugeArray(capacity, std::clamp(maxLength, 0, 255) + 1),
+      MaxLengthValue(std::clamp(maxLength, 0, 255)) {}
 
 void THugeString::StoreTo(void* record, std::string_view s) const noexcept {
   const std::size_t n = std::min(s.size(), static_cast<std::size_t>(MaxLengthValue));
@@ -259,7 +271,9 @@ void THugeString::StoreTo(void* record, std::string_view s) const noexcept {
   if (n) std::memcpy(p + 1, s.data(), n);
 }
 
-std::string THugeString::Get(std::int32_t index) const { return std::string(View(index)); }
+std::string THugeString::Get(std::int32_t index) const {
+  return std::string(View(index));
+}
 
 void THugeString::Put(std::int32_t index, std::string_view s) {
   StoreTo(ItemPtr(index), s);
@@ -279,16 +293,21 @@ void THugeString::Insert(std::string_view s, std::int32_t index) {
 }
 
 bool THugeString::Matches(std::string_view s, std::int32_t index) const noexcept {
-  if (s.size() > static_cast<std::size_t>(MaxLengthValue)) s = s.substr(0, static_cast<std::size_t>(MaxLengthValue));
+  if (s.size() > static_cast<std::size_t>(MaxLengthValue))
+    s = s.substr(0, static_cast<std::size_t>(MaxLengthValue));
   const std::string_view stored = View(index);
   if (stored.size() != s.size()) return false;
   if (CaseSensitive) return std::memcmp(stored.data(), s.data(), s.size()) == 0;
   return CompareFolded(stored, s) == 0;
 }
 
-void THugeString::Exchange(std::int32_t a, std::int32_t b) { THugeArray::Exchange(a, b); }
+void THugeString::Exchange(std::int32_t a, std::int32_t b) {
+  THugeArray::Exchange(a, b);
+}
 
-void THugeString::Clear() { THugeArray::Clear(); }
+void THugeString::Clear() {
+  THugeArray::Clear();
+}
 
 void THugeString::Sort() {
   CustomSort([](THugeString& array, std::int32_t a, std::int32_t b) {
@@ -308,7 +327,8 @@ void THugeString::QuickSort(std::int32_t l, std::int32_t r, const TStringCompare
   do {
     i = l;
     std::int32_t j = r;
-    std::int32_t p = static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
+    std::int32_t p =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
     do {
       while (compare(*this, i, p) < 0) ++i;
       while (compare(*this, j, p) > 0) --j;
@@ -331,10 +351,16 @@ void THugeString::QuickSort(std::int32_t l, std::int32_t r, const TStringCompare
 
 THuge3DVector::THuge3DVector(std::int32_t capacity) : THugeArray(capacity, sizeof(T3DVector)) {}
 
-void THuge3DVector::Put(std::int32_t index, const T3DVector& v) { THugeArray::Put(&v, index); }
+void THuge3DVector::Put(std::int32_t index, const T3DVector& v) {
+  THugeArray::Put(&v, index);
+}
 
-std::int32_t THuge3DVector::AddObject(const T3DVector& v, void* object) { return THugeArray::AddObject(&v, object); }
+std::int32_t THuge3DVector::AddObject(const T3DVector& v, void* object) {
+  return THugeArray::AddObject(&v, object);
+}
 
-void THuge3DVector::Insert(const T3DVector& v, std::int32_t index) { THugeArray::Insert(&v, index); }
+void THuge3DVector::Insert(const T3DVector& v, std::int32_t index) {
+  THugeArray::Insert(&v, index);
+}
 
 }  // namespace brenlock

@@ -44,8 +44,9 @@ class TChangeHook {
 
   /// Sets the function; an empty function clears the hook.
   template <typename F>
-    requires(!std::is_same_v<std::decay_t<F>, TChangeHook> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-  TChangeHook& operator=(F&& f) {
+  requires(!std::is_same_v<std::decay_t<F>, TChangeHook> &&
+           !std::is_same_v<std::decay_t<F>, std::nullptr_t>) TChangeHook&
+  operator=(F&& f) {
     TEvent event(std::forward<F>(f));
     if (event || Extras) Made().Event = std::move(event);
     return *this;
@@ -80,7 +81,9 @@ class THugeArray {
   THugeArray& operator=(const THugeArray&) = delete;
 
   // Address of record `index`; no bounds check. Valid until the next growth, SetCapacity or Clear.
-  void* ItemPtr(std::int32_t index) noexcept { return Data + static_cast<std::size_t>(index) * RecordSizeValue; }
+  void* ItemPtr(std::int32_t index) noexcept {
+    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+  }
   const void* ItemPtr(std::int32_t index) const noexcept {
     return Data + static_cast<std::size_t>(index) * RecordSizeValue;
   }
@@ -117,8 +120,9 @@ class THugeArray {
   /// The object beside record `index` (null when none was given).
   void* Objects(std::int32_t index) const noexcept {
     const std::vector<void*>* objects = ObjectList();
-    return objects && static_cast<std::size_t>(index) < objects->size() ? (*objects)[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+    return objects && static_cast<std::size_t>(index) < objects->size()
+               ? (*objects)[static_cast<std::size_t>(index)]
+               : nullptr;
   }
   void PutObject(std::int32_t index, void* object);
 
@@ -173,7 +177,8 @@ class THugeRecordArray : public THugeArray {
   static_assert(std::is_trivially_copyable_v<T>, "records are copied as plain bytes");
 
  public:
-  explicit THugeRecordArray(std::int32_t capacity) : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T))) {}
+  explicit THugeRecordArray(std::int32_t capacity)
+      : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T))) {}
 
   using THugeArray::Add;
   std::int32_t Add(const T& record) { return THugeArray::Add(&record); }
@@ -194,7 +199,9 @@ class THugeInteger : public THugeArray {
   using THugeArray::Insert;
   using THugeArray::Put;
   std::int32_t Add(std::int32_t value) { return AddObject(value, nullptr); }
-  std::int32_t Get(std::int32_t index) const noexcept { return static_cast<const std::int32_t*>(ItemPtr(index))[0]; }
+  std::int32_t Get(std::int32_t index) const noexcept {
+    return static_cast<const std::int32_t*>(ItemPtr(index))[0];
+  }
   void Fill(std::int32_t value) noexcept { THugeArray::Fill(&value); }
   virtual void Put(std::int32_t index, std::int32_t value);
   virtual std::int32_t AddObject(std::int32_t value, void* object);
@@ -252,7 +259,9 @@ class THuge3DVector : public THugeArray {
   virtual std::int32_t Add(const T3DVector& v) { return AddObject(v, nullptr); }
   virtual std::int32_t AddObject(const T3DVector& v, void* object);
   virtual void Insert(const T3DVector& v, std::int32_t index);
-  const T3DVector& Get(std::int32_t index) const noexcept { return *static_cast<const T3DVector*>(ItemPtr(index)); }
+  const T3DVector& Get(std::int32_t index) const noexcept {
+    return *static_cast<const T3DVector*>(ItemPtr(index));
+  }
 };
 
 /// Compares two byte strings with ASCII letters folded to upper case; bytes of 0x80 and above are

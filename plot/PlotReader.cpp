@@ -344,7 +344,7 @@ class TParser {
   std::string_view NumberText(std::size_t max) noexcept {
     while (P < End && *P <= 32) ++P;
     const unsigned char* start = P;
-    while (P<End&& * P> 32 && static_cast<std::size_t>(P - start) < max) ++P;
+    while ((P < End) && (*P > 32) && static_cast<std::size_t>(P - start) < max) ++P;
     return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(P - start)};
   }
 

@@ -139,7 +139,8 @@ void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& heade
   };
   station(shot.FromStation.View(), 20);
   station(shot.ToStation.View(), 21);
-  for (double v : {shot.Length, shot.Bearing, shot.Inclination, shot.Left, shot.Up, shot.Down, shot.Right}) number(v);
+  for (double v : {shot.Length, shot.Bearing, shot.Inclination, shot.Left, shot.Up, shot.Down, shot.Right})
+    number(v);
   if (header.HasBacksights) {
     for (double v : {shot.BackBearing, shot.BackInclination}) number(v);
   }

@@ -114,7 +114,9 @@ std::int32_t ReferenceBucket(const std::string& key, int bits) {
   return static_cast<std::int32_t>((h ^ (h >> bits)) & ((1u << bits) - 1));
 }
 
-std::string Key(int i) { return "NB.ABC" + std::to_string(i); }
+std::string Key(int i) {
+  return "NB.ABC" + std::to_string(i);
+}
 
 }  // namespace
 

@@ -187,10 +187,21 @@ TEST(HugeString, CutsStoresAndMatches) {
   s.CaseSensitive = false;
   EXPECT_TRUE(s.Matches("abc", 1));
   EXPECT_FALSE(s.Matches("ab", 1));
-  EXPECT_FALSE(s.Matches("\xe9" "BC", 1));
-  s.Put(1, "\xc9" "bc");
-  EXPECT_FALSE(s.Matches("\xe9" "BC", 1));  // bytes >= 0x80 are never folded
-  EXPECT_TRUE(s.Matches("\xc9" "BC", 1));
+  EXPECT_FALSE(
+      s.Matches("\xe9"
+                "BC",
+                1));
+  s.Put(1,
+        "\xc9"
+        "bc");
+  EXPECT_FALSE(
+      s.Matches("\xe9"
+                "BC",
+                1));  // bytes >= 0x80 are never folded
+  EXPECT_TRUE(
+      s.Matches("\xc9"
+                "BC",
+                1));
 }
 
 TEST(HugeString, SortOrders) {
@@ -259,7 +270,8 @@ TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
   std::vector<std::int32_t> expected;
   auto same = [&](const char* step) {
     ASSERT_EQ(a.Count(), static_cast<std::int32_t>(expected.size())) << step;
-    for (std::int32_t i = 0; i < a.Count(); ++i) ASSERT_EQ(a.Get(i), expected[static_cast<std::size_t>(i)]) << step;
+    for (std::int32_t i = 0; i < a.Count(); ++i)
+      ASSERT_EQ(a.Get(i), expected[static_cast<std::size_t>(i)]) << step;
   };
   for (int i = 0; i < 40; ++i) {  // 8, 24, 40 ... bytes: in the array, then out of it
     a.Add(i * 7 - 3);

@@ -144,11 +144,17 @@ TEST(SurveyGraph, ShotsJoinTheStationsTheirNamesName) {
   const std::string longName(25, 'X');
   const Case cases[] = {
       {"chain", {{"A", "B"}, {"B", "C"}, {"C", "D"}}, {{0, 1}, {1, 2}, {2, 3}}, 4},
-      {"back and forth", {{"A", "B"}, {"B", "A"}, {"A", "B"}, {"B", "B"}}, {{0, 1}, {1, 0}, {0, 1}, {1, 1}}, 2},
+      {"back and forth",
+       {{"A", "B"}, {"B", "A"}, {"A", "B"}, {"B", "B"}},
+       {{0, 1}, {1, 0}, {0, 1}, {1, 1}},
+       2},
       {"start elsewhere", {{"A", "B"}, {"C", "D"}, {"B", "C"}}, {{0, 1}, {2, 3}, {1, 2}}, 4},
       {"case counts", {{"a", "A"}, {"A", "a"}, {"a", "b"}}, {{0, 1}, {1, 0}, {0, 2}}, 3},
       // Names are cut to 20 characters alike when stored and when looked up.
-      {"long names", {{"S", longName}, {longName.substr(0, 21), "T"}, {"T", longName}}, {{0, 1}, {1, 2}, {2, 1}}, 3},
+      {"long names",
+       {{"S", longName}, {longName.substr(0, 21), "T"}, {"T", longName}},
+       {{0, 1}, {1, 2}, {2, 1}},
+       3},
   };
   for (const Case& c : cases) {
     TSurveyGraph g;

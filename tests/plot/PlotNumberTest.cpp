@@ -24,11 +24,32 @@ double Reference(const std::string& text) {
 // Coordinates are read bit for bit as the general conversion reads them, for the short decimals
 // of every plot and for the long, exponent and boundary forms that take the general way.
 TEST(PlotNumbers, CoordinatesReadExactly) {
-  std::vector<std::string> texts = {
-      "0", "-0", "+0", "0.00", "-0.00", ".5", "5.", "-.25", "0.1", "0.3", "123.45", "-221.88",
-      "9007199254740992", "9007199254740993", "900719925474099.3", "0.9007199254740993",
-      "1234567890123456789", "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
-      "1e5", "-2.5E-3", "1.7976931348623157e308", "4.9e-324", "1e-400", "00000000000000000000001.5"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0",
+                                    "0.00",
+                                    "-0.00",
+                                    ".5",
+                                    "5.",
+                                    "-.25",
+                                    "0.1",
+                                    "0.3",
+                                    "123.45",
+                                    "-221.88",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "900719925474099.3",
+                                    "0.9007199254740993",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1e5",
+                                    "-2.5E-3",
+                                    "1.7976931348623157e308",
+                                    "4.9e-324",
+                                    "1e-400",
+                                    "00000000000000000000001.5"};
   std::mt19937_64 random(5);
   for (int i = 0; i < 3000; ++i) {
     // Random decimals of 1 to 19 digits with 0 to 19 of them after the point, either sign.
@@ -43,7 +64,8 @@ TEST(PlotNumbers, CoordinatesReadExactly) {
   }
   std::string plot;
   for (std::size_t i = 0; i < texts.size(); i += 3)
-    plot += "M " + texts[i] + " " + texts[(i + 1) % texts.size()] + " " + texts[(i + 2) % texts.size()] + "\r\n";
+    plot +=
+        "M " + texts[i] + " " + texts[(i + 1) % texts.size()] + " " + texts[(i + 2) % texts.size()] + "\r\n";
 
   TPlotModel model;
   const TPlotReaderHooks hooks;

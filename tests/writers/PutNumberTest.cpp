@@ -13,9 +13,9 @@ namespace {
 
 // PutNumber writes what AppendNumber appends, or nothing; it takes the values of shot lines.
 TEST(PutNumber, WritesWhatAppendNumberAppends) {
-  std::vector<double> values = {0.0,    -0.0,    0.004,  -0.004, 0.005, -0.005, 0.125,  2.675,
-                                9.995,  -9.995,  99.999, 1e15,   -1e15, 123456789.125, 1e17, 1e19,
-                                1e-300, 1.5e300, 359.99999, -90.0};
+  std::vector<double> values = {0.0,   -0.0,  0.004,  -0.004,  0.005,     -0.005, 0.125,
+                                2.675, 9.995, -9.995, 99.999,  1e15,      -1e15,  123456789.125,
+                                1e17,  1e19,  1e-300, 1.5e300, 359.99999, -90.0};
   std::mt19937_64 random(9);
   for (int i = 0; i < 20000; ++i) {
     const double magnitude = std::pow(10.0, static_cast<double>(random() % 12) - 3);
@@ -48,10 +48,10 @@ TEST(PutNumber, LeavesTheRestToAppendNumber) {
   } cases[] = {
       {std::numeric_limits<double>::quiet_NaN(), 5, 2},
       {std::numeric_limits<double>::infinity(), 5, 2},
-      {1e300, 5, 2},   // more integer digits than the exact way covers
-      {0.125, 5, 2},   // a tie: the 18-digit rule decides
-      {1.5, 5, 10},    // more decimals than the exact way covers
-      {1.5, 100, 2},   // wider than the room
+      {1e300, 5, 2},  // more integer digits than the exact way covers
+      {0.125, 5, 2},  // a tie: the 18-digit rule decides
+      {1.5, 5, 10},   // more decimals than the exact way covers
+      {1.5, 100, 2},  // wider than the room
   };
   for (const auto& c : cases) EXPECT_EQ(PutNumber(text, c.value, c.width, c.decimals), nullptr) << c.value;
 }
