@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #ifndef BRENLOCK_FILE_VERSION
 #define BRENLOCK_FILE_VERSION ""

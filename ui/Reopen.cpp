@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 namespace brenlock {
 
