@@ -7,8 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
-
-#include "containers/Errors.h"
+#include <stdexcept>
 
 namespace brenlock {
 
@@ -16,9 +15,9 @@ enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle 
 enum class TBorderStyle { bsNone, bsSingle };
 
 /// An operation refused in the current state ("Value must be between -2147483647 and 99").
-class EInvalidOperation : public EError {
+class EInvalidOperation : public std::runtime_error {
  public:
-  using EError::EError;
+  using std::runtime_error::runtime_error;
 };
 
 /// An off-screen image the gauge composes in.
