@@ -111,7 +111,7 @@ class TCommandLineWindow : public IMainWindow {
   }
   void ShowWarning(const std::string& text) override {
     std::string lines = text;
-    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
+    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, 1, '\n');
     EndProgress();
     Err << Program << ": warning: " << lines << '\n';
     Warned = true;

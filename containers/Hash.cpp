@@ -54,12 +54,13 @@ std::string_view THashTable::Cut(std::string_view key) const noexcept {
 std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
   std::uint32_t h = 2166136261u;
   if (CaseSensitiveValue) {
-    for (unsigned char c : key) {
-      h ^= c;
+    for (const char ch : key) {
+      h ^= static_cast<unsigned char>(ch);
       h *= 16777619u;
     }
   } else {
-    for (unsigned char c : key) {
+    for (const char ch : key) {
+      auto c = static_cast<unsigned char>(ch);
       if (c >= 'A' && c <= 'Z') c += 0x20;
       h ^= c;
       h *= 16777619u;

@@ -82,10 +82,10 @@ class THugeArray {
 
   // Address of record `index`; no bounds check. Valid until the next growth, SetCapacity or Clear.
   void* ItemPtr(std::int32_t index) noexcept {
-    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(RecordSizeValue);
   }
   const void* ItemPtr(std::int32_t index) const noexcept {
-    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(RecordSizeValue);
   }
 
   virtual void Changed();
@@ -217,9 +217,10 @@ class THugeString : public THugeArray {
   /// Strings of up to `maxLength` (1..255) characters; a longer string is cut on storing.
   THugeString(std::int32_t capacity, std::int32_t maxLength);
 
-  // The raw-record forms of the base are hidden here: a string literal would otherwise convert
-  // to a record address rather than to a string.
+  // The raw-record Add of the base is out of reach here (see the private part); a string literal
+  // takes the form for C strings, which is a better match than the record address.
   std::int32_t Add(std::string_view s) { return AddObject(s, nullptr); }
+  std::int32_t Add(const char* s) { return AddObject(std::string_view(s), nullptr); }
   std::string Get(std::int32_t index) const;
   /// The stored characters of record `index`, without copying.
   std::string_view View(std::int32_t index) const noexcept {
@@ -242,6 +243,7 @@ class THugeString : public THugeArray {
   bool CaseSensitive = true;
 
  private:
+  using THugeArray::Add;
   void StoreTo(void* record, std::string_view s) const noexcept;
   void QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare);
   std::int32_t MaxLengthValue;

@@ -194,7 +194,8 @@ class TPlotText {
       return;
     }
     std::size_t bare = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, LF, Length - (p - data)))); ++p)
+    for (const char* p = data;
+         (p = static_cast<const char*>(std::memchr(p, LF, Length - static_cast<std::size_t>(p - data)))); ++p)
       if (p == data || p[-1] != static_cast<char>(CR)) ++bare;
     if (bare == 0) return;
     std::vector<char> mended(Length + bare);
