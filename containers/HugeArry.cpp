@@ -11,8 +11,39 @@
 namespace brenlock {
 
 namespace {
+
 constexpr const char* kEmptyAllocation = "Empty Array Allocation";
+
+// Sorts records l..r of the array (Hoare partition, recursion on the left part, a loop on the right)
+// with compare(a, b) on record indices; records change places through the array's Exchange. The
+// pivot is a record, not a value: when it is swapped, the index that follows it goes along.
+template <typename Compare>
+void SortRange(THugeArray& array, std::int32_t l, std::int32_t r, const Compare& compare) {
+  std::int32_t i;
+  do {
+    i = l;
+    std::int32_t j = r;
+    std::int32_t p =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
+    do {
+      while (compare(i, p) < 0) ++i;
+      while (compare(j, p) > 0) --j;
+      if (i <= j) {
+        array.Exchange(i, j);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (l < j) SortRange(array, l, j, compare);
+    l = i;
+  } while (i < r);
 }
+
+}  // namespace
 
 // The station graph keeps two arrays per station: their size is a good part of its memory.
 static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 72, "THugeArray has grown");
@@ -170,33 +201,9 @@ void THugeArray::Fill(const void* record) noexcept {
 }
 
 void THugeArray::CustomSort(const TCompare& compare) {
-  if (CountValue > 0) QuickSort(0, CountValue - 1, compare);
-}
-
-// Hoare-partition quicksort; the pivot is a record address and follows its record when swapped.
-void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare) {
-  std::int32_t i;
-  do {
-    i = l;
-    std::int32_t j = r;
-    const void* p = ItemPtr(
-        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1));
-    do {
-      while (compare(ItemPtr(i), p) < 0) ++i;
-      while (compare(ItemPtr(j), p) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        if (p == ItemPtr(i))
-          p = ItemPtr(j);
-        else if (p == ItemPtr(j))
-          p = ItemPtr(i);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (l < j) QuickSort(l, j, compare);
-    l = i;
-  } while (i < r);
+  if (CountValue > 0)
+    SortRange(*this, 0, CountValue - 1,
+              [this, &compare](std::int32_t a, std::int32_t b) { return compare(ItemPtr(a), ItemPtr(b)); });
 }
 
 void THugeArray::Clear() {
@@ -318,33 +325,9 @@ void THugeString::Sort() {
 }
 
 void THugeString::CustomSort(const TStringCompare& compare) {
-  if (Count() > 0) QuickSort(0, Count() - 1, compare);
-}
-
-// The same quicksort on indices: the pivot index follows its record when swapped.
-void THugeString::QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare) {
-  std::int32_t i;
-  do {
-    i = l;
-    std::int32_t j = r;
-    std::int32_t p =
-        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
-    do {
-      while (compare(*this, i, p) < 0) ++i;
-      while (compare(*this, j, p) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        if (p == i)
-          p = j;
-        else if (p == j)
-          p = i;
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (l < j) QuickSort(l, j, compare);
-    l = i;
-  } while (i < r);
+  if (Count() > 0)
+    SortRange(*this, 0, Count() - 1,
+              [this, &compare](std::int32_t a, std::int32_t b) { return compare(*this, a, b); });
 }
 
 // ---------------------------------------------------------------------------------------------

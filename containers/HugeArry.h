@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace brenlock {
@@ -143,7 +144,6 @@ class THugeArray {
 
  private:
   void Reallocate(std::int32_t n);
-  void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
 
   std::vector<void*>* ObjectList() const noexcept {
     return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;
@@ -187,6 +187,66 @@ class THugeRecordArray : public THugeArray {
   T Get(std::int32_t index) const noexcept { return At(index); }
   /// Appends without Changed and returns the new record for the caller to fill.
   T& AppendRecord() { return *static_cast<T*>(AppendInPlace()); }
+};
+
+/// A huge array of pointers to objects that it owns, one object a record: Delete, Clear and the
+/// destructor free them. Objects come in only through Add and Insert, which take them over.
+template <typename T>
+class TOwningArray : public THugeArray {
+ public:
+  explicit TOwningArray(std::int32_t capacity)
+      : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T*))) {}
+  ~TOwningArray() override { FreeAll(); }
+
+  /// The object of record `index`; no bounds check.
+  T& Item(std::int32_t index) noexcept { return *Pointer(index); }
+  const T& Item(std::int32_t index) const noexcept { return *Pointer(index); }
+
+  /// Appends the object, without Changed, and takes it over. When there is no room, the object
+  /// is freed and std::bad_alloc raised.
+  T& Add(std::unique_ptr<T> object) {
+    T** record = static_cast<T**>(AppendInPlace());
+    *record = object.release();
+    return **record;
+  }
+  /// Appends a new object made from `args`.
+  template <typename... TArgs>
+  T& AddNew(TArgs&&... args) {
+    return Add(std::make_unique<T>(std::forward<TArgs>(args)...));
+  }
+  /// Puts the object at `index` (0..Count) and takes it over; returns it, or null (the object
+  /// freed) when `index` is outside that range. When there is no room, as Add.
+  T* Insert(std::unique_ptr<T> object, std::int32_t index) {
+    if (index < 0 || index > Count()) return nullptr;
+    T* p = object.get();
+    THugeArray::Insert(&p, index);
+    return object.release();
+  }
+
+  void Delete(std::int32_t index) override {
+    if (index < 0 || index >= Count()) return;
+    const std::unique_ptr<T> doomed(Pointer(index));
+    THugeArray::Delete(index);
+  }
+  void Clear() override {
+    FreeAll();
+    THugeArray::Clear();
+  }
+
+ private:
+  // Records are owning pointers: the raw-record forms of the base are not offered.
+  using THugeArray::Add;
+  using THugeArray::AddObject;
+  using THugeArray::Append;
+  using THugeArray::Insert;
+  using THugeArray::Put;
+
+  T* Pointer(std::int32_t index) const noexcept { return *static_cast<T* const*>(ItemPtr(index)); }
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept {
+    for (std::int32_t i = 0; i < Count(); ++i) delete Pointer(i);
+    SetCount(0);
+  }
 };
 
 class THugeInteger : public THugeArray {
@@ -245,7 +305,6 @@ class THugeString : public THugeArray {
  private:
   using THugeArray::Add;
   void StoreTo(void* record, std::string_view s) const noexcept;
-  void QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare);
   std::int32_t MaxLengthValue;
 };
 
