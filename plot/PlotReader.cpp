@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "containers/Calendar.h"
+
 namespace brenlock {
 
 namespace {
@@ -134,13 +136,6 @@ float ToFloat(double v) noexcept {
     return v > -max * (1 + 0x1p-24) ? -std::numeric_limits<float>::max()
                                     : -std::numeric_limits<float>::infinity();
   return static_cast<float>(v);
-}
-
-/// Days of `month` (1..12) in `year`.
-int DaysInMonth(int month, std::int32_t year) noexcept {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return days[month - 1];
 }
 
 /// Removes the first "{P}" (any case) from the comment; true when there was one.
@@ -568,7 +563,7 @@ class TParser {
     }
     if (year <= 0) year = 1;
     month = std::clamp(month, 1, 12);
-    day = std::clamp(day, 1, DaysInMonth(month, year));
+    day = std::clamp(day, 1, DaysInMonth(year, month));
     Survey.Date = MakePlotDate(static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                                static_cast<std::uint16_t>(year & 0xFFFF));
     if (Survey.Date > Model.LatestDate) Model.LatestDate = Survey.Date;

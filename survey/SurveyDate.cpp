@@ -16,16 +16,6 @@ constexpr long kMaxDay = 2958465;  // 31 December 9999
 constexpr long kMinDay = -693593;  // 1 January 1
 }  // namespace
 
-bool IsLeapYear(int year) noexcept {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysInMonth(int year, int month) noexcept {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
     return false;
