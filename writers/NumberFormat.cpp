@@ -104,6 +104,83 @@ char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int deci
   return at + length;
 }
 
+// "NaN", "Inf" or "-Inf", right-justified in the width of a normal number.
+void AppendNonFinite(std::string& out, double value, int width, int decimals) {
+  const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) + (decimals > 0 ? decimals + 1 : 0) -
+                        static_cast<std::ptrdiff_t>(text.size()));
+  out.append(text);
+}
+
+// Appends a number of `units` units of 10^-decimals (at most 3 decimals), as PutUnits writes it.
+void AppendUnits(std::string& out, std::uint64_t units, bool negative, int width, int decimals) {
+  char text[NumberRoom];
+  if (char* const end = PutUnits(text, units, negative, width, decimals)) {
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
+  // Wider than the room: the spaces first, then the number without them.
+  char* const bare = PutUnits(text, units, negative, 0, decimals);
+  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - (bare - text) + (decimals > 0 ? decimals + 1 : 0));
+  out.append(text, static_cast<std::size_t>(bare - text));
+}
+
+// Room for the digits of RoundedDigits: 309 integer digits at most, the decimals and a carry.
+constexpr int kDigitsRoom = kMaxDecimals + 330;
+
+// The general method: the magnitude in units of 10^-decimals, rounded half away from zero as its
+// decimal form with 18 significant digits gives it; its digits without leading zeros (none for
+// zero), written into `buffer` (kDigitsRoom characters).
+std::string_view RoundedDigits(double magnitude, int decimals, char* buffer) {
+  // The decimal form with 18 significant digits: d.ddddddddddddddddde[+-]x
+  constexpr int kDigits = 18;
+  char sci[40];
+  const auto res =
+      std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, kDigits - 1);
+  char digits[kDigits];
+  digits[0] = sci[0];
+  std::memcpy(digits + 1, sci + 2, kDigits - 1);
+  int exponent = 0;
+  std::from_chars(sci + kDigits + 2 + (sci[kDigits + 2] == '+' ? 1 : 0), res.ptr, exponent);
+
+  // The first `keep` digits of the decimal form, plus one when the first dropped digit is 5 or more.
+  const int keep = exponent + 1 + decimals;
+  int n = 0;
+  if (keep >= kDigits) {
+    std::memcpy(buffer, digits, kDigits);
+    n = kDigits;
+    const int zeros = keep - kDigits;
+    std::memset(buffer + n, '0', static_cast<std::size_t>(zeros));
+    n += zeros;
+  } else if (keep >= 0) {
+    // One spare place in front for a carry.
+    buffer[0] = '0';
+    std::memcpy(buffer + 1, digits, static_cast<std::size_t>(keep));
+    n = keep + 1;
+    if (digits[keep] >= '5') {
+      int i = n - 1;
+      while (buffer[i] == '9') buffer[i--] = '0';
+      ++buffer[i];
+    }
+  }
+  int first = 0;
+  while (first < n && buffer[first] == '0') ++first;
+  return {buffer + first, static_cast<std::size_t>(n - first)};
+}
+
+// Appends the number whose units of 10^-decimals have the digits `digits` (no leading zeros):
+// spaces up to `width`, the sign, the integer digits (at least one) and the decimals.
+void AppendDigits(std::string& out, std::string_view digits, bool negative, int width, int decimals) {
+  const std::size_t minLength = static_cast<std::size_t>(decimals) + 1;
+  const std::size_t zeros = digits.size() < minLength ? minLength - digits.size() : 0;
+  const auto intLength = static_cast<std::ptrdiff_t>(digits.size() + zeros) - decimals;
+  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - intLength - (negative ? 1 : 0));
+  if (negative) out.push_back('-');
+  out.append(zeros, '0');
+  out.append(digits);
+  if (decimals > 0) out.insert(out.end() - decimals, '.');
+}
+
 }  // namespace
 
 void SetNumberFormat(int width, int decimals) noexcept {
@@ -119,88 +196,19 @@ int NumberDecimals() noexcept {
 }
 
 void AppendNumber(std::string& out, double value, int width, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  decimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
   if (!std::isfinite(value)) {
-    const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
-    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) + (decimals > 0 ? decimals + 1 : 0) -
-                          static_cast<std::ptrdiff_t>(text.size()));
-    out.append(text);
+    AppendNonFinite(out, value, width, decimals);
     return;
   }
-
   std::uint64_t units = 0;
   if (value == 0 || RoundedUnits(std::fabs(value), decimals, units)) {
-    char text[NumberRoom];
-    char* const end = PutUnits(text, units, value < 0 && units != 0, width, decimals);
-    if (end != nullptr) {
-      out.append(text, static_cast<std::size_t>(end - text));
-      return;
-    }
-    // Wider than the room: the spaces first, then the number without them.
-    char* const bare = PutUnits(text, units, value < 0 && units != 0, 0, decimals);
-    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - (bare - text) + (decimals > 0 ? decimals + 1 : 0));
-    out.append(text, static_cast<std::size_t>(bare - text));
+    AppendUnits(out, units, value < 0 && units != 0, width, decimals);
     return;
   }
-
-  // The decimal form with 18 significant digits: d.ddddddddddddddddde[+-]x
-  constexpr int kDigits = 18;
-  char sci[40];
-  const auto res =
-      std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, kDigits - 1);
-  char digits[kDigits];
-  digits[0] = sci[0];
-  std::memcpy(digits + 1, sci + 2, kDigits - 1);
-  int exponent = 0;
-  std::from_chars(sci + kDigits + 2 + (sci[kDigits + 2] == '+' ? 1 : 0), res.ptr, exponent);
-
-  // Units of 10^-decimals, rounded half away from zero: the first `keep` digits of the decimal form,
-  // plus one when the first dropped digit is 5 or more.
-  const int keep = exponent + 1 + decimals;
-  char buf[kMaxDecimals + 330];  // 309 integer digits at most, the decimals, a carry
-  int n = 0;
-  if (keep >= kDigits) {
-    std::memcpy(buf, digits, kDigits);
-    n = kDigits;
-    const int zeros = keep - kDigits;
-    std::memset(buf + n, '0', static_cast<std::size_t>(zeros));
-    n += zeros;
-  } else if (keep >= 0) {
-    // One spare place in front for a carry.
-    buf[0] = '0';
-    std::memcpy(buf + 1, digits, static_cast<std::size_t>(keep));
-    n = keep + 1;
-    if (digits[keep] >= '5') {
-      int i = n - 1;
-      while (buf[i] == '9') buf[i--] = '0';
-      ++buf[i];
-    }
-  }
-  // Strip leading zeros, then make at least decimals + 1 digits.
-  int first = 0;
-  while (first < n && buf[first] == '0') ++first;
-  const bool isZero = first == n;
-  int length = n - first;
-  const int minLength = decimals + 1;
-  const char* start = buf + first;
-  char padded[kMaxDecimals + 1];
-  if (length < minLength) {
-    const int zeros = minLength - length;
-    std::memset(padded, '0', static_cast<std::size_t>(zeros));
-    std::memcpy(padded + zeros, start, static_cast<std::size_t>(length));
-    start = padded;
-    length = minLength;
-  }
-  const bool negative = value < 0 && !isZero;
-  const int intLength = length - decimals;
-  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - intLength - (negative ? 1 : 0));
-  if (negative) out.push_back('-');
-  out.append(start, static_cast<std::size_t>(intLength));
-  if (decimals > 0) {
-    out.push_back('.');
-    out.append(start + intLength, static_cast<std::size_t>(decimals));
-  }
+  char buffer[kDigitsRoom];
+  const std::string_view digits = RoundedDigits(std::fabs(value), decimals, buffer);
+  AppendDigits(out, digits, value < 0 && !digits.empty(), width, decimals);
 }
 
 char* PutNumber(char* at, double value, int width, int decimals) noexcept {
