@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+class QPainter;
+
 namespace brenlock {
 
 enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle };
@@ -87,7 +89,20 @@ class TGauge : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The rectangle (Left, Top, Right, Bottom) the gauge draws in: the whole widget less its border.
+  struct TArea {
+    int Left, Top, Right, Bottom;
+  };
+
   void Changed();
+  TArea DrawingArea() const;
+  // The painters of the kinds, each drawing the gauge without its text.
+  void PaintText(QPainter& painter, const TArea& area) const;
+  void PaintBar(QPainter& painter, const TArea& area, int percent) const;
+  void PaintPie(QPainter& painter, const TArea& area, int percent) const;
+  void PaintNeedle(QPainter& painter, const TArea& area, int percent) const;
+  // The percentage, combined into the picture by exclusive-or.
+  void PaintPercent(QImage& image, const TArea& area, int percent) const;
 
   TGaugeKind FKind = TGaugeKind::gkHorizontalBar;
   bool FShowText = true;
