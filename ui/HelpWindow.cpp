@@ -86,20 +86,34 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
 
   FBrowser = new THelpBrowser(*FEngine);
   FTabs = new QTabWidget;
+  FTabs->addTab(CreateContentsTab(), QStringLiteral("Contents"));
+  FTabs->addTab(CreateIndexTab(), QStringLiteral("Index"));
+  FTabs->addTab(CreateSearchTab(), QStringLiteral("Search"));
 
+  auto* splitter = new QSplitter;
+  splitter->addWidget(FTabs);
+  splitter->addWidget(FBrowser);
+  splitter->setStretchFactor(1, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+}
+
+QWidget* THelpWindow::CreateContentsTab() {
   QHelpContentWidget* contents = FEngine->contentWidget();
-  FTabs->addTab(contents, QStringLiteral("Contents"));
   connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
   connect(FEngine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
+  return contents;
+}
 
-  auto* indexPage = new QWidget;
-  auto* indexLayout = new QVBoxLayout(indexPage);
+QWidget* THelpWindow::CreateIndexTab() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
   FIndexFilter = new QLineEdit;
   FIndexFilter->setPlaceholderText(QStringLiteral("Type a keyword"));
   QHelpIndexWidget* index = FEngine->indexWidget();
-  indexLayout->addWidget(FIndexFilter);
-  indexLayout->addWidget(index);
-  FTabs->addTab(indexPage, QStringLiteral("Index"));
+  layout->addWidget(FIndexFilter);
+  layout->addWidget(index);
   connect(FIndexFilter, &QLineEdit::textChanged, index,
           [index](const QString& text) { index->filterIndices(text); });
   connect(FIndexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
@@ -109,25 +123,20 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
           [this](const QList<QHelpLink>& documents, const QString&) {
             if (!documents.isEmpty()) ShowPage(documents.first().url);
           });
+  return page;
+}
 
+QWidget* THelpWindow::CreateSearchTab() {
   QHelpSearchEngine* search = FEngine->searchEngine();
-  auto* searchPage = new QWidget;
-  auto* searchLayout = new QVBoxLayout(searchPage);
-  searchLayout->addWidget(search->queryWidget());
-  searchLayout->addWidget(search->resultWidget());
-  FTabs->addTab(searchPage, QStringLiteral("Search"));
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(search->queryWidget());
+  layout->addWidget(search->resultWidget());
   connect(search->queryWidget(), &QHelpSearchQueryWidget::search, search,
           [search] { search->search(search->queryWidget()->searchInput()); });
   connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &THelpWindow::ShowPage);
   search->scheduleIndexDocumentation();
-
-  auto* splitter = new QSplitter;
-  splitter->addWidget(FTabs);
-  splitter->addWidget(FBrowser);
-  splitter->setStretchFactor(1, 3);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splitter);
+  return page;
 }
 
 int THelpWindow::CurrentTab() const {

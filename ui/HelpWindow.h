@@ -59,6 +59,10 @@ class THelpWindow : public QWidget {
   QString ContextPage(int contextNumber);
 
  private:
+  // The tabs beside the page, each with its connections.
+  QWidget* CreateContentsTab();
+  QWidget* CreateIndexTab();
+  QWidget* CreateSearchTab();
   void Present();
 
   QHelpEngine* FEngine;
