@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "containers/Errors.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
-  TTestFolder dir;
+  TTempFolder dir;
   TIniFile missing(dir / "none.ini");
   EXPECT_EQ(missing.ReadInteger("History", "Count", 7), 7);
   EXPECT_EQ(missing.ReadString("History", "Path0", "x"), "x");
@@ -27,7 +27,7 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
 
 TEST(IniFile, ReadsLfAndCrLfLinesWithNamesInAnyCase) {
   for (const char* eol : {"\n", "\r\n"}) {
-    TTestFolder dir;
+    TTempFolder dir;
     const std::string e = eol;
     WriteFile(dir / "a.ini", "; comment" + e + "[units]" + e + "  InternationalFoot = 0 " + e + "[History]" +
                                  e + "Path0=C:\\caves\\a b.plt" + e + "Empty=" + e + "Path1=last");
@@ -51,14 +51,14 @@ TEST(IniFile, IntegersThatAreNotIntegersGiveTheDefault) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    TTestFolder dir;
+    TTempFolder dir;
     WriteFile(dir / "a.ini", std::string("[S]\r\nK=") + c.text + "\r\n");
     EXPECT_EQ(TIniFile(dir / "a.ini").ReadInteger("S", "K", 99), c.expected) << '"' << c.text << '"';
   }
 }
 
 TEST(IniFile, WritingKeepsOtherSectionsAndKeysAndWritesCrLf) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "a.ini", "[Units]\nInternationalFoot=0\n\n[History]\nCount=1\nPath0=old\n\n[Later]\nX=1\n");
   TIniFile ini(dir / "a.ini");
   ini.WriteString("History", "Path0", "new");
@@ -71,7 +71,7 @@ TEST(IniFile, WritingKeepsOtherSectionsAndKeysAndWritesCrLf) {
 }
 
 TEST(IniFile, WritingCreatesAMissingFile) {
-  TTestFolder dir;
+  TTempFolder dir;
   TIniFile ini(dir / "new.ini");
   ini.WriteInteger("History", "Count", 0);
   EXPECT_EQ(ReadFile(dir / "new.ini"), "[History]\r\nCount=0\r\n");
@@ -79,7 +79,7 @@ TEST(IniFile, WritingCreatesAMissingFile) {
 }
 
 TEST(IniFile, EraseSectionRemovesOnlyThatSection) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "a.ini", "[A]\r\nK=1\r\n[History]\r\nCount=8\r\nPath7=x\r\n[B]\r\nK=2\r\n");
   TIniFile ini(dir / "a.ini");
   ini.EraseSection("history");
@@ -93,7 +93,7 @@ TEST(IniFile, EraseSectionRemovesOnlyThatSection) {
 }
 
 TEST(IniFile, FailedWritesThrow) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::filesystem::create_directory(dir / "folder.ini");  // a folder where the file should be
   TIniFile ini(dir / "folder.ini");
   EXPECT_EQ(ini.ReadInteger("History", "Count", 4), 4);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 namespace fs = std::filesystem;
 
 TEST(FileLibrary, ChangeFileExt) {
@@ -37,7 +37,7 @@ TEST(FileLibrary, SixSavesKeepFiveGenerationsNewestFirst) {
   TTempFolder dir;
   const std::string cave = dir / "CAVE.mak";
   RotateBackups(cave, ".makbk", 5);  // first save: nothing to back up
-  EXPECT_TRUE(fs::is_empty(dir.Path));
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
   for (int save = 1; save <= 6; ++save) {
     WriteFile(cave, "version " + std::to_string(save));
     RotateBackups(cave, "makbk", 5);  // the dot is added
@@ -46,7 +46,7 @@ TEST(FileLibrary, SixSavesKeepFiveGenerationsNewestFirst) {
   for (int g = 1; g <= 5; ++g)
     EXPECT_EQ(ReadFile(dir / ("CAVE.makbk" + std::to_string(g))), "version " + std::to_string(7 - g)) << g;
   EXPECT_FALSE(Exists(dir / "CAVE.makbk6"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5);
 }
 
 TEST(FileLibrary, MissingGenerationsAreSkipped) {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "writers/NumberFormat.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -264,7 +264,7 @@ TEST(ProjectWriter, WholeProjectMatchesGoldenFiles) {
     if (std::getenv("BRENLOCK_UPDATE_GOLDEN") != nullptr) WriteFile(golden + name, ReadFile(dir / name));
     EXPECT_EQ(ReadFile(dir / name), ReadFile(golden + name)) << name;
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }
 
 TEST(ProjectWriter, SecondSaveKeepsTheFirstAsBackup) {

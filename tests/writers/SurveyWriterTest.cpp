@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 
 namespace {
 
