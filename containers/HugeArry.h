@@ -83,10 +83,10 @@ class THugeArray {
 
   // Address of record `index`; no bounds check. Valid until the next growth, SetCapacity or Clear.
   void* ItemPtr(std::int32_t index) noexcept {
-    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(RecordSizeValue);
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(FRecordSize);
   }
   const void* ItemPtr(std::int32_t index) const noexcept {
-    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(RecordSizeValue);
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(FRecordSize);
   }
 
   virtual void Changed();
@@ -107,15 +107,15 @@ class THugeArray {
   /// 16 (Count 9..64) or Count / 4.
   void Grow();
 
-  std::int32_t Count() const noexcept { return CountValue; }
+  std::int32_t Count() const noexcept { return FCount; }
   /// Sets the number of records in use (0..Capacity); the object list follows.
   void SetCount(std::int32_t n);
-  std::int32_t Capacity() const noexcept { return CapacityValue; }
-  std::int32_t InitialCapacity() const noexcept { return InitialCapacityValue; }
-  std::int32_t RecordSize() const noexcept { return RecordSizeValue; }
-  std::int32_t GrowBy() const noexcept { return GrowByValue; }
+  std::int32_t Capacity() const noexcept { return FCapacity; }
+  std::int32_t InitialCapacity() const noexcept { return FInitialCapacity; }
+  std::int32_t RecordSize() const noexcept { return FRecordSize; }
+  std::int32_t GrowBy() const noexcept { return FGrowBy; }
   std::size_t AllocatedBytes() const noexcept {
-    return static_cast<std::size_t>(CapacityValue) * static_cast<std::size_t>(RecordSizeValue);
+    return static_cast<std::size_t>(FCapacity) * static_cast<std::size_t>(FRecordSize);
   }
 
   /// The object beside record `index` (null when none was given).
@@ -133,7 +133,7 @@ class THugeArray {
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
   static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
   /// Bytes of record storage currently held by all arrays together.
-  static std::size_t LiveBytes() noexcept { return LiveBytesValue; }
+  static std::size_t LiveBytes() noexcept { return FLiveBytes; }
 
  protected:
   /// Appends a record in place without Changed, as the model classes do: the caller writes the
@@ -152,11 +152,11 @@ class THugeArray {
   std::vector<void*>& ObjectsMade() { return OnChange.Made().Objects; }
 
   // The fields are ordered to leave no padding: the station graph holds two arrays per station.
-  std::int32_t RecordSizeValue;
-  std::int32_t GrowByValue = 4;
-  std::int32_t InitialCapacityValue;
-  std::int32_t CapacityValue = 0;
-  std::int32_t CountValue = 0;
+  std::int32_t FRecordSize;
+  std::int32_t FGrowBy = 4;
+  std::int32_t FInitialCapacity;
+  std::int32_t FCapacity = 0;
+  std::int32_t FCount = 0;
 
  public:
   bool Ascending = true;
@@ -168,7 +168,7 @@ class THugeArray {
   alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
   static inline std::size_t AllocationLimit = 0;
-  static inline std::size_t LiveBytesValue = 0;
+  static inline std::size_t FLiveBytes = 0;
 };
 
 /// A huge array of one trivially copyable record type, with typed access.
@@ -299,13 +299,13 @@ class THugeString : public THugeArray {
   void CustomSort(const TStringCompare& compare);
   using THugeArray::CustomSort;
 
-  std::int32_t MaxLength() const noexcept { return MaxLengthValue; }
+  std::int32_t MaxLength() const noexcept { return FMaxLength; }
   bool CaseSensitive = true;
 
  private:
   using THugeArray::Add;
   void StoreTo(void* record, std::string_view s) const noexcept;
-  std::int32_t MaxLengthValue;
+  std::int32_t FMaxLength;
 };
 
 class THuge3DVector : public THugeArray {

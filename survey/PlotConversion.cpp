@@ -13,8 +13,8 @@ namespace brenlock {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kDegreesPerRadian = 57.29577951308232L;
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr long double DegreesPerRadian = 57.29577951308232L;
 
 // Characters no file name of the suite's users may hold: folder separators, drive and wildcard
 // characters, and control characters.
@@ -77,10 +77,10 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
   if (dy > 0)
     a = std::atan(dx / dy);
   else if (dy == 0)
-    a = dx >= 0 ? kPi / 2 : -kPi / 2;
+    a = dx >= 0 ? Pi / 2 : -Pi / 2;
   else
-    a = dx >= 0 ? std::atan(dx / dy) + kPi : std::atan(dx / dy) - kPi;
-  long double bearing = a * kDegreesPerRadian;
+    a = dx >= 0 ? std::atan(dx / dy) + Pi : std::atan(dx / dy) - Pi;
+  long double bearing = a * DegreesPerRadian;
   if (bearing < 0) bearing += 360;
 
   long double inclination = 0;
@@ -88,7 +88,7 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
     long double r = dz / length;
     if (r > 1) r = 1;
     if (r < -1) r = -1;
-    inclination = std::asin(r) * kDegreesPerRadian;
+    inclination = std::asin(r) * DegreesPerRadian;
   }
   return {static_cast<double>(bearing), static_cast<double>(inclination), static_cast<double>(length)};
 }

@@ -116,14 +116,14 @@ void TGauge::SetBackColor(const QColor& value) {
 }
 
 void TGauge::SetColor(const QColor& value) {
-  FOwnColor = true;
+  OwnColor = true;
   if (value == FColor) return;
   FColor = value;
   Changed();
 }
 
 void TGauge::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange && !FOwnColor) FColor = palette().color(QPalette::Window);
+  if (event->type() == QEvent::PaletteChange && !OwnColor) FColor = palette().color(QPalette::Window);
   QWidget::changeEvent(event);
 }
 
@@ -133,7 +133,7 @@ void TGauge::SetMinValue(std::int32_t value) {
     throw EInvalidOperation(RangeMessage(-2147483647, std::int64_t{FMaxValue} - 1).toStdString());
   }
   FMinValue = value;
-  if (FCurValue < value) FCurValue = value;
+  if (FProgress < value) FProgress = value;
   Changed();
 }
 
@@ -143,23 +143,23 @@ void TGauge::SetMaxValue(std::int32_t value) {
     throw EInvalidOperation(RangeMessage(std::int64_t{FMinValue} + 1, 2147483647).toStdString());
   }
   FMaxValue = value;
-  if (FCurValue > value) FCurValue = value;
+  if (FProgress > value) FProgress = value;
   Changed();
 }
 
 void TGauge::SetProgress(std::int32_t value) {
   // Outside a load MinValue <= MaxValue; a loaded pair in the wrong order clamps to MinValue.
   value = std::max(std::min(value, FMaxValue), FMinValue);
-  if (value == FCurValue) return;
+  if (value == FProgress) return;
   const int before = PercentDone();
-  FCurValue = value;
+  FProgress = value;
   if (PercentDone() != before) Changed();
 }
 
 int TGauge::PercentDone() const noexcept {
   const std::int64_t range = std::int64_t{FMaxValue} - FMinValue;
   if (range == 0) return 0;
-  return static_cast<int>((std::int64_t{FCurValue} - FMinValue) * 100 / range);
+  return static_cast<int>((std::int64_t{FProgress} - FMinValue) * 100 / range);
 }
 
 TGauge::TArea TGauge::DrawingArea() const {

@@ -64,12 +64,12 @@ class TGauge : public QWidget {
   std::int32_t MaxValue() const noexcept { return FMaxValue; }
   /// Throws EInvalidOperation when `value` is below MinValue (unless Loading).
   void SetMaxValue(std::int32_t value);
-  std::int32_t Progress() const noexcept { return FCurValue; }
+  std::int32_t Progress() const noexcept { return FProgress; }
   /// Clamps `value` to MinValue .. MaxValue; repaints only when PercentDone changes.
   void SetProgress(std::int32_t value);
   /// Adds `value` to Progress.
   void AddProgress(std::int32_t value) {
-    SetProgress(static_cast<std::int32_t>(std::int64_t{FCurValue} + value));
+    SetProgress(static_cast<std::int32_t>(std::int64_t{FProgress} + value));
   }
   /// 0 .. 100; 0 when MinValue equals MaxValue.
   int PercentDone() const noexcept;
@@ -110,10 +110,10 @@ class TGauge : public QWidget {
   QColor FForeColor = Qt::black;
   QColor FBackColor = Qt::white;
   QColor FColor;
-  bool FOwnColor = false;
+  bool OwnColor = false;
   std::int32_t FMinValue = 0;
   std::int32_t FMaxValue = 100;
-  std::int32_t FCurValue = 0;
+  std::int32_t FProgress = 0;
   bool FLoading = false;
 };
 

@@ -21,7 +21,7 @@ namespace brenlock {
 
 namespace {
 
-constexpr auto kDefaultPage = "index.html";
+constexpr auto DefaultPage = "index.html";
 
 // The full-text search keeps its index beside the collection. An installed collection lies in a
 // folder the user cannot write, so it is used from a copy in the user's cache folder.
@@ -82,16 +82,16 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
   FEngine = new QHelpEngine(WritableCollection(collectionFile), this);
   FEngine->setupData();
   const QStringList namespaces = FEngine->registeredDocumentations();
-  FNamespace = namespaces.isEmpty() ? QString() : namespaces.first();
+  Namespace = namespaces.isEmpty() ? QString() : namespaces.first();
 
   FBrowser = new THelpBrowser(*FEngine);
-  FTabs = new QTabWidget;
-  FTabs->addTab(CreateContentsTab(), QStringLiteral("Contents"));
-  FTabs->addTab(CreateIndexTab(), QStringLiteral("Index"));
-  FTabs->addTab(CreateSearchTab(), QStringLiteral("Search"));
+  Tabs = new QTabWidget;
+  Tabs->addTab(CreateContentsTab(), QStringLiteral("Contents"));
+  Tabs->addTab(CreateIndexTab(), QStringLiteral("Index"));
+  Tabs->addTab(CreateSearchTab(), QStringLiteral("Search"));
 
   auto* splitter = new QSplitter;
-  splitter->addWidget(FTabs);
+  splitter->addWidget(Tabs);
   splitter->addWidget(FBrowser);
   splitter->setStretchFactor(1, 3);
   auto* layout = new QVBoxLayout(this);
@@ -140,7 +140,7 @@ QWidget* THelpWindow::CreateSearchTab() {
 }
 
 int THelpWindow::CurrentTab() const {
-  return FTabs->currentIndex();
+  return Tabs->currentIndex();
 }
 
 QString THelpWindow::IndexFilter() const {
@@ -150,7 +150,7 @@ QString THelpWindow::IndexFilter() const {
 QUrl THelpWindow::PageUrl(const QString& page) const {
   QString path = page;
   while (path.startsWith(u'/')) path.remove(0, 1);
-  return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(FNamespace, path));
+  return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(Namespace, path));
 }
 
 void THelpWindow::Present() {
@@ -165,19 +165,19 @@ void THelpWindow::ShowPage(const QUrl& url) {
 }
 
 void THelpWindow::ShowDefaultPage() {
-  ShowPage(PageUrl(QLatin1String(kDefaultPage)));
+  ShowPage(PageUrl(QLatin1String(DefaultPage)));
 }
 
 void THelpWindow::ShowContents() {
-  FTabs->setCurrentIndex(tabContents);
-  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(kDefaultPage)));
+  Tabs->setCurrentIndex(tabContents);
+  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(DefaultPage)));
   Present();
 }
 
 void THelpWindow::ShowIndex(const QString& keyword) {
-  FTabs->setCurrentIndex(tabIndex);
+  Tabs->setCurrentIndex(tabIndex);
   FIndexFilter->setText(keyword);
-  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(kDefaultPage)));
+  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(DefaultPage)));
   Present();
   FIndexFilter->setFocus();
 }
@@ -194,8 +194,8 @@ bool THelpWindow::ShowKeyword(const QString& keywords) {
 }
 
 QString THelpWindow::ContextPage(int contextNumber) {
-  if (!FContextsRead) {
-    FContextsRead = true;
+  if (!ContextsRead) {
+    ContextsRead = true;
     const QString text = QString::fromUtf8(FEngine->fileData(PageUrl(QStringLiteral("contexts.txt"))));
     for (const QString& line : text.split(u'\n')) {
       const QString entry = line.trimmed();
@@ -203,11 +203,11 @@ QString THelpWindow::ContextPage(int contextNumber) {
       const qsizetype equals = entry.indexOf(u'=');
       bool ok = false;
       const int number = entry.left(equals).trimmed().toInt(&ok);
-      if (equals > 0 && ok) FContexts[number] = entry.mid(equals + 1).trimmed();
+      if (equals > 0 && ok) Contexts[number] = entry.mid(equals + 1).trimmed();
     }
   }
-  const auto found = FContexts.find(contextNumber);
-  return found == FContexts.end() ? QString() : found->second;
+  const auto found = Contexts.find(contextNumber);
+  return found == Contexts.end() ? QString() : found->second;
 }
 
 // --- TQtHtmlHelp
@@ -218,11 +218,11 @@ TQtHtmlHelp::~TQtHtmlHelp() {
 
 THelpWindow* TQtHtmlHelp::WindowFor(QWidget* owner, const QString& collection) {
   const QString file = QFileInfo(collection).absoluteFilePath();
-  if (FWindow && file != FCollection) delete FWindow.data();
+  if (FWindow && file != Collection) delete FWindow.data();
   if (!FWindow) {
     // The window stays above the main window and does not keep the program running after it.
     FWindow = new THelpWindow(file, owner ? owner->window() : nullptr);
-    FCollection = file;
+    Collection = file;
   }
   return FWindow;
 }

@@ -13,7 +13,9 @@ namespace brenlock {
 
 namespace {
 
-constexpr int kMaxDecimals = 60;
+constexpr int MaxDecimals = 60;
+// The digits of the decimal form that a number's rounding starts from.
+constexpr int SignificantDigits = 18;
 
 int CurrentWidth = 18;
 int CurrentDecimals = 2;
@@ -49,7 +51,7 @@ void AppendSpaces(std::string& out, std::ptrdiff_t n) {
 // from the value by at most half a unit of its 18th digit, so both round alike unless the value
 // lies that close to a tie; then, and outside the ranges handled here, the answer is nothing.
 bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
-  constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000};
+  constexpr std::uint64_t powers[] = {1, 10, 100, 1000};
   if (decimals > 3) return false;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
@@ -57,7 +59,7 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift
   if (shift < 1 || shift > 63) return false;
-  const std::uint64_t scaled = mantissa * kPowers[decimals];  // below 2^63: exact
+  const std::uint64_t scaled = mantissa * powers[decimals];  // below 2^63: exact
   const std::uint64_t whole = scaled >> shift;
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
@@ -72,22 +74,22 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
 // 3 decimals); the end of what was written, or null (nothing written) when it takes more than
 // NumberRoom characters. The width counts the spaces, the sign and the integer digits.
 char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int decimals) noexcept {
-  static constexpr char kPairs[] =
+  static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   char digits[24];
   char* p = digits + sizeof digits;
   int d = decimals;
-  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, pairs + 2 * (units % 100), 2);
   if (d == 1) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
   if (decimals > 0) *--p = '.';
-  for (; units >= 100; units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  for (; units >= 100; units /= 100) std::memcpy(p -= 2, pairs + 2 * (units % 100), 2);
   if (units >= 10)
-    std::memcpy(p -= 2, kPairs + 2 * units, 2);
+    std::memcpy(p -= 2, pairs + 2 * units, 2);
   else
     *--p = static_cast<char>('0' + units);
   if (negative) *--p = '-';
@@ -126,30 +128,30 @@ void AppendUnits(std::string& out, std::uint64_t units, bool negative, int width
 }
 
 // Room for the digits of RoundedDigits: 309 integer digits at most, the decimals and a carry.
-constexpr int kDigitsRoom = kMaxDecimals + 330;
+constexpr int DigitsRoom = MaxDecimals + 330;
 
 // The general method: the magnitude in units of 10^-decimals, rounded half away from zero as its
 // decimal form with 18 significant digits gives it; its digits without leading zeros (none for
-// zero), written into `buffer` (kDigitsRoom characters).
+// zero), written into `buffer` (DigitsRoom characters).
 std::string_view RoundedDigits(double magnitude, int decimals, char* buffer) {
   // The decimal form with 18 significant digits: d.ddddddddddddddddde[+-]x
-  constexpr int kDigits = 18;
   char sci[40];
   const auto res =
-      std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, kDigits - 1);
-  char digits[kDigits];
+      std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, SignificantDigits - 1);
+  char digits[SignificantDigits];
   digits[0] = sci[0];
-  std::memcpy(digits + 1, sci + 2, kDigits - 1);
+  std::memcpy(digits + 1, sci + 2, SignificantDigits - 1);
   int exponent = 0;
-  std::from_chars(sci + kDigits + 2 + (sci[kDigits + 2] == '+' ? 1 : 0), res.ptr, exponent);
+  std::from_chars(sci + SignificantDigits + 2 + (sci[SignificantDigits + 2] == '+' ? 1 : 0), res.ptr,
+                  exponent);
 
   // The first `keep` digits of the decimal form, plus one when the first dropped digit is 5 or more.
   const int keep = exponent + 1 + decimals;
   int n = 0;
-  if (keep >= kDigits) {
-    std::memcpy(buffer, digits, kDigits);
-    n = kDigits;
-    const int zeros = keep - kDigits;
+  if (keep >= SignificantDigits) {
+    std::memcpy(buffer, digits, SignificantDigits);
+    n = SignificantDigits;
+    const int zeros = keep - SignificantDigits;
     std::memset(buffer + n, '0', static_cast<std::size_t>(zeros));
     n += zeros;
   } else if (keep >= 0) {
@@ -185,7 +187,7 @@ void AppendDigits(std::string& out, std::string_view digits, bool negative, int 
 
 void SetNumberFormat(int width, int decimals) noexcept {
   CurrentWidth = width;
-  CurrentDecimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+  CurrentDecimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
 }
 
 int NumberWidth() noexcept {
@@ -196,7 +198,7 @@ int NumberDecimals() noexcept {
 }
 
 void AppendNumber(std::string& out, double value, int width, int decimals) {
-  decimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+  decimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
   if (!std::isfinite(value)) {
     AppendNonFinite(out, value, width, decimals);
     return;
@@ -206,7 +208,7 @@ void AppendNumber(std::string& out, double value, int width, int decimals) {
     AppendUnits(out, units, value < 0 && units != 0, width, decimals);
     return;
   }
-  char buffer[kDigitsRoom];
+  char buffer[DigitsRoom];
   const std::string_view digits = RoundedDigits(std::fabs(value), decimals, buffer);
   AppendDigits(out, digits, value < 0 && !digits.empty(), width, decimals);
 }

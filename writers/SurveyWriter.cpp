@@ -7,8 +7,8 @@ namespace brenlock {
 
 namespace {
 
-constexpr std::string_view kEndOfFile = "\x1A";
-constexpr std::string_view kFormFeedLine = "\x0C\r\n";
+constexpr std::string_view EndOfFile = "\x1A";
+constexpr std::string_view FormFeedLine = "\x0C\r\n";
 
 void AppendInteger(std::string& out, long value) {
   char buf[24];
@@ -182,7 +182,7 @@ void WriteSurvey(TOutputSink& out, const TSurvey& survey) {
       batch.clear();
     }
   }
-  batch += kFormFeedLine;
+  batch += FormFeedLine;
   out.Write(batch);
 }
 
@@ -193,7 +193,7 @@ void WriteSurveyFile(TOutputSink& out, const TCaveFile& file, const TWriteProgre
     if (progress) progress("Writing Files", i, count);
   }
   if (progress) progress("Done", 100, 100);
-  out.Write(kEndOfFile);
+  out.Write(EndOfFile);
   out.Close();
 }
 
