@@ -74,20 +74,20 @@ void TEditUndoer::Restore(const TUndoRecord& record) {
   Edit.SetSelLength(record.SelLength);
 }
 
-void TEditUndoer::Undo() {
-  if (UndoStack.empty()) return;
-  RedoStack.push_back(Current());
-  const TUndoRecord record = std::move(UndoStack.back());
-  UndoStack.pop_back();
+void TEditUndoer::Step(std::vector<TUndoRecord>& from, std::vector<TUndoRecord>& to) {
+  if (from.empty()) return;
+  to.push_back(Current());
+  const TUndoRecord record = std::move(from.back());
+  from.pop_back();
   Restore(record);
 }
 
+void TEditUndoer::Undo() {
+  Step(UndoStack, RedoStack);
+}
+
 void TEditUndoer::ReDo() {
-  if (RedoStack.empty()) return;
-  UndoStack.push_back(Current());
-  const TUndoRecord record = std::move(RedoStack.back());
-  RedoStack.pop_back();
-  Restore(record);
+  Step(RedoStack, UndoStack);
 }
 
 TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent) {
