@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <locale>
 
 #include "writers/OutputSink.h"
 
@@ -16,31 +15,6 @@ namespace {
 constexpr int MaxDecimals = 60;
 // The digits of the decimal form that a number's rounding starts from.
 constexpr int SignificantDigits = 18;
-
-int CurrentWidth = 18;
-int CurrentDecimals = 2;
-
-struct TSeparators {
-  char Decimal = '.';
-  char Thousand = ',';
-};
-
-TSeparators Current;
-TSeparators UserSeparators;
-bool UserSeparatorsKnown = false;
-
-TSeparators ReadUserLocale() {
-  TSeparators s;
-  try {
-    const std::locale user("");  // the facet lives as long as this locale
-    const auto& punct = std::use_facet<std::numpunct<char>>(user);
-    if (punct.decimal_point() != '\0') s.Decimal = punct.decimal_point();
-    if (punct.thousands_sep() != '\0') s.Thousand = punct.thousands_sep();
-  } catch (const std::exception&) {
-    // An unknown locale name in the environment: keep '.' and ','.
-  }
-  return s;
-}
 
 void AppendSpaces(std::string& out, std::ptrdiff_t n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
@@ -86,7 +60,7 @@ char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int deci
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
-  if (decimals > 0) *--p = '.';
+  if (decimals > 0) *--p = DecimalPoint;
   for (; units >= 100; units /= 100) std::memcpy(p -= 2, pairs + 2 * (units % 100), 2);
   if (units >= 10)
     std::memcpy(p -= 2, pairs + 2 * units, 2);
@@ -180,22 +154,10 @@ void AppendDigits(std::string& out, std::string_view digits, bool negative, int 
   if (negative) out.push_back('-');
   out.append(zeros, '0');
   out.append(digits);
-  if (decimals > 0) out.insert(out.end() - decimals, '.');
+  if (decimals > 0) out.insert(out.end() - decimals, DecimalPoint);
 }
 
 }  // namespace
-
-void SetNumberFormat(int width, int decimals) noexcept {
-  CurrentWidth = width;
-  CurrentDecimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
-}
-
-int NumberWidth() noexcept {
-  return CurrentWidth;
-}
-int NumberDecimals() noexcept {
-  return CurrentDecimals;
-}
 
 void AppendNumber(std::string& out, double value, int width, int decimals) {
   decimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
@@ -220,14 +182,20 @@ char* PutNumber(char* at, double value, int width, int decimals) noexcept {
   return PutUnits(at, units, value < 0 && units != 0, width, decimals);
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value, int width, int decimals) {
   std::string s;
-  AppendNumber(s, value, CurrentWidth, CurrentDecimals);
+  AppendNumber(s, value, width, decimals);
   return s;
 }
 
-void WriteNumber(TOutputSink& file, double value) {
-  file.Write(FormatNumber(value));
+void WriteNumber(TOutputSink& file, double value, int width, int decimals) {
+  file.Write(FormatNumber(value, width, decimals));
+}
+
+void AppendInteger(std::string& out, long value) {
+  char buffer[24];
+  const auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, res.ptr);
 }
 
 void AppendRightJustified(std::string& out, std::string_view text, int width) {
@@ -243,33 +211,6 @@ void WriteRightJustified(TOutputSink& file, std::string_view text, int width) {
 
 void WriteLineEnd(TOutputSink& file) {
   file.Write(LineEnd);
-}
-
-void UseLocaleSeparators(bool useLocale) {
-  if (!useLocale) {
-    Current = TSeparators{};
-    return;
-  }
-  if (!UserSeparatorsKnown) ReadUserLocaleSeparators();
-  Current = UserSeparators;
-}
-
-void ReadUserLocaleSeparators() {
-  UserSeparators = ReadUserLocale();
-  UserSeparatorsKnown = true;
-}
-
-char DecimalSeparator() noexcept {
-  return Current.Decimal;
-}
-char ThousandSeparator() noexcept {
-  return Current.Thousand;
-}
-
-void SetUserLocaleSeparators(char decimal, char thousand) noexcept {
-  UserSeparators.Decimal = decimal != '\0' ? decimal : '.';
-  UserSeparators.Thousand = thousand != '\0' ? thousand : ',';
-  UserSeparatorsKnown = true;
 }
 
 }  // namespace brenlock

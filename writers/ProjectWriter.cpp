@@ -1,6 +1,5 @@
 #include "writers/ProjectWriter.h"
 
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -14,20 +13,6 @@ bool WriteDataFiles = false;
 double ProjectFeetPerMetre = 1.0 / 0.3048;
 
 namespace {
-
-void AppendInteger(std::string& out, long value) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
-}
-
-struct TLocaleSeparatorsBack {
-  ~TLocaleSeparatorsBack() { UseLocaleSeparators(true); }
-};
-
-struct TPlainSeparatorsBack {
-  ~TPlainSeparatorsBack() { UseLocaleSeparators(false); }
-};
 
 // The files one save replaces, so that a failed save can put back what it found. Without that, a
 // half-written file would stand in place of the earlier version, and the same save repeated would
@@ -141,7 +126,6 @@ void WriteFileName(TOutputSink& out, const TCaveFile& file) {
 }
 
 void WriteLinkStations(TOutputSink& out, const TCaveFile& file) {
-  SetNumberFormat(1, 3);
   std::string s;
   for (std::int32_t i = 0; i < file.Links.Count(); ++i) {
     const TLinkStation& link = file.Links.At(i);
@@ -152,11 +136,11 @@ void WriteLinkStations(TOutputSink& out, const TCaveFile& file) {
     if (link.HasLocation) {
       const double divisor = link.InMeters ? ProjectFeetPerMetre : 1.0;
       s += link.InMeters ? "[m," : "[f,";
-      AppendNumber(s, link.X / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.X / divisor, 1, 3);
       s += ',';
-      AppendNumber(s, link.Y / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.Y / divisor, 1, 3);
       s += ',';
-      AppendNumber(s, link.Z / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.Z / divisor, 1, 3);
       s += ']';
     }
   }
@@ -182,22 +166,16 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
   try {
     replaced.Begin(path, ".makbk");
     TFileSink out(path);
-    {
-      TLocaleSeparatorsBack restore;
-      UseLocaleSeparators(false);
-      WriteBaseLocation(out, project);
-      WriteProjectOptions(out, project);
-      for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
-        TCaveFile& file = project.Files.GetCaveFile(i);
-        WriteFileEntry(out, file);
-        if (!WriteDataFiles) continue;
-        if (!folder.empty()) file.Header.Folder = folder;
-        const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
-        replaced.Begin(dataPath, ".datbk");
-        TPlainSeparatorsBack plainAgain;
-        UseLocaleSeparators(true);
-        WriteSurveyFile(dataPath, file, progress);
-      }
+    WriteBaseLocation(out, project);
+    WriteProjectOptions(out, project);
+    for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
+      TCaveFile& file = project.Files.GetCaveFile(i);
+      WriteFileEntry(out, file);
+      if (!WriteDataFiles) continue;
+      if (!folder.empty()) file.Header.Folder = folder;
+      const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
+      replaced.Begin(dataPath, ".datbk");
+      WriteSurveyFile(dataPath, file, progress);
     }
     out.Write("\x1A");
     out.Close();

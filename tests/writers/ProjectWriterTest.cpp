@@ -298,8 +298,6 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
   AddFile(project, "TWO.dat", "TWO");
   AddFile(project, "THREE.dat", "THREE");
   fs::create_directory(dir / "TWO.dat");  // no file can be created there
-  SetUserLocaleSeparators(',', ' ');
-  UseLocaleSeparators(true);
   try {
     WriteProject(dir / "P.mak", dir / "", project);
     FAIL() << "no error";
@@ -307,8 +305,6 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
     EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir / "TWO.dat") + "\"", 0), 0u)
         << e.what();
   }
-  EXPECT_EQ(DecimalSeparator(), ',');
-  UseLocaleSeparators(false);
   // The failed run takes back the files it wrote (this was the first save: none stays), and
   // never got to the third file.
   EXPECT_FALSE(Exists(dir / "P.mak"));
