@@ -111,6 +111,8 @@ class TCommandLineWindow : public IMainWindow {
   }
   void ShowWarning(const std::string& text) override {
     std::string lines = text;
+    // (The count-and-character form of replace: for the string form GCC 12 at -O3 reports an
+    // overlap that cannot happen.)
     for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, 1, '\n');
     EndProgress();
     Err << Program << ": warning: " << lines << '\n';
