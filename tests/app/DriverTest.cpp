@@ -12,11 +12,11 @@
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -72,7 +72,7 @@ std::string SamplePlot() {
 
 TEST(Driver, SaveAsBeforeAnyLoadOnlySaysSo) {
   PlotModel().PlotLoaded = false;  // the state of a program that has read nothing yet
-  TTestFolder dir;
+  TTempFolder dir;
   TFakeWindow window;
   window.SaveAnswer = dir / "x.mak";
   TMainDriver driver(window);
@@ -83,7 +83,7 @@ TEST(Driver, SaveAsBeforeAnyLoadOnlySaysSo) {
 }
 
 TEST(Driver, LoadShowsTheFileBuildsTheTreeAndSelectsTheFirstSurvey) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::copy_file(SamplePlot(), dir / "cave.plt");
   TFakeWindow window;
   TMainDriver driver(window);
@@ -130,7 +130,7 @@ TEST(Driver, LoadShowsTheFileBuildsTheTreeAndSelectsTheFirstSurvey) {
 }
 
 TEST(Driver, TreeIconsFollowTheSurveyKind) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "k.plt",
             PlotText({"SMAIN", "N S1 D 1 1 2000", "M 0 0 0 SA1", "X 0 0 0 0 0 0", "F V1",
                       "L 0 0 0 SA1 P 0 0 0 0 V 3", "X 0 0 0 0 0 0", "F V2 R 1 9", "X 0 0 0 0 0 0"}));
@@ -161,7 +161,7 @@ TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
       {"one survey", {"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 2, 1},
   };
   for (const Case& c : cases) {
-    TTestFolder dir;
+    TTempFolder dir;
     WriteFile(dir / "p.plt", PlotText(c.lines));
     TFakeWindow window;
     TMainDriver driver(window);
@@ -174,7 +174,7 @@ TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
 }
 
 TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::copy_file(SamplePlot(), dir / "cave.plt");
   WriteFile(dir / "bad.plt", PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 x 0 SA2"}));
   TFakeWindow window;
@@ -199,7 +199,7 @@ TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
 }
 
 TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::create_directory(dir / "plots");
   WriteFile(dir / "plots/Two.PLT",
             PlotText({"SNORTH", "N A D 1 1 2000", "M 0 0 0 SA1", "D 10 0 0 SA2", "X 0 0 0 0 0 0", "SSOUTH",
@@ -235,7 +235,7 @@ TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
 }
 
 TEST(Driver, SaveFailsWhenReconCannotBeMade) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -254,7 +254,7 @@ TEST(Driver, SaveFailsWhenReconCannotBeMade) {
 }
 
 TEST(Driver, ShowSurveyFillsFieldsAndGrid) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::vector<std::string> lines = {
       "ONorth American 1927",
       "SMAIN",
@@ -309,7 +309,7 @@ TEST(Driver, ShowSurveyFillsFieldsAndGrid) {
 }
 
 TEST(Driver, ShowSurveyOfSectionNodesAndIndicesOutOfRange) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -329,7 +329,7 @@ TEST(Driver, ShowSurveyOfSectionNodesAndIndicesOutOfRange) {
 }
 
 TEST(Driver, OpenPlotFileAsksInThePlotFolder) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN"}));
   TFakeWindow window;
   TMainDriver driver(window);

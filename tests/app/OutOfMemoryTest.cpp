@@ -24,11 +24,11 @@
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
 #include "tests/app/ConverterFixture.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 
