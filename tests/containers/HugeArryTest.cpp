@@ -300,3 +300,50 @@ TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
   }
   EXPECT_EQ(THugeArray::LiveBytes(), before);
 }
+
+// Two arrays exchange everything, whether their blocks live inside them or outside; afterwards
+// each grows, is cleared and frees its block as its own.
+TEST(HugeArray, SwapExchangesEverythingAndAllocatesNothing) {
+  const std::size_t before = THugeArray::LiveBytes();
+  {
+    // clang-format off
+    const struct { int CountA, CountB; } cases[] = {{2, 3}, {2, 40}, {40, 2}, {40, 100}, {0, 0}};
+    // clang-format on
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.CountA) + " and " + std::to_string(c.CountB));
+      THugeInteger a(2), b(5);
+      int objectA = 0;
+      std::vector<std::int32_t> valuesA, valuesB;
+      for (int i = 0; i < c.CountA; ++i) valuesA.push_back(i);
+      for (int i = 0; i < c.CountB; ++i) valuesB.push_back(1000 + i);
+      for (std::int32_t v : valuesA) a.AddObject(v, &objectA);
+      for (std::int32_t v : valuesB) b.Add(v);
+      int changes = 0;
+      a.OnChange = [&changes](THugeArray&) { ++changes; };
+      const std::size_t bytesA = a.AllocatedBytes(), bytesB = b.AllocatedBytes();
+      const std::size_t live = THugeArray::LiveBytes();
+      a.Swap(b);
+      EXPECT_EQ(THugeArray::LiveBytes(), live);
+      EXPECT_EQ(Values(a), valuesB);
+      EXPECT_EQ(Values(b), valuesA);
+      EXPECT_EQ(a.AllocatedBytes(), bytesB);
+      EXPECT_EQ(b.AllocatedBytes(), bytesA);
+      EXPECT_EQ(a.InitialCapacity(), 5);
+      EXPECT_EQ(b.InitialCapacity(), 2);
+      if (c.CountA > 0) {
+        EXPECT_EQ(b.Objects(0), &objectA);
+      }
+      b.Changed();
+      EXPECT_EQ(changes, 1);  // the hook went along with its records
+      a.Add(7);
+      b.Add(8);
+      valuesB.push_back(7);
+      valuesA.push_back(8);
+      EXPECT_EQ(Values(a), valuesB);
+      EXPECT_EQ(Values(b), valuesA);
+      a.Clear();
+      EXPECT_EQ(a.Capacity(), 5);
+    }
+  }
+  EXPECT_EQ(THugeArray::LiveBytes(), before);
+}
