@@ -341,8 +341,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   const std::string chosen =
       options.Output ? WithProjectExtension(*options.Output) : driver.ProposedProjectName();
-  const std::filesystem::path chosenPath(chosen);
-  const std::string projectPath = (chosenPath.parent_path() / "Recon" / chosenPath.filename()).string();
+  const std::string projectPath = TMainDriver::ProjectPathFor(chosen);
   int filesWritten = 0;
   const std::int32_t fileCount = project.Files.Count();
   try {

@@ -501,6 +501,7 @@ class TParser {
   // --- records -------------------------------------------------------------------------------
 
   void PointRecord(char c) {
+    Model.HasPlotData = true;
     Point.SetDefaults();
     if (PreviousLetter != 'M' && PreviousLetter != 'L') ++DrawCounter;
     if (c == 'M' || c == 'L') Model.StrokeStarts->Add(Model.PlotPoints->Count());
@@ -551,6 +552,7 @@ class TParser {
   }
 
   void SurveyHeader() {
+    Model.HasPlotData = true;
     Survey.Kind = 0;
     ReadName(Survey.Name);
     std::int32_t month = 1, day = 1, year = 1;
@@ -574,6 +576,7 @@ class TParser {
   }
 
   void ValueGroupHeader() {
+    Model.HasPlotData = true;
     ReadName(Survey.Name);
     if (FindOption('R')) {
       RangeFirst = ToFloat(ReadValueNumber());
@@ -593,6 +596,7 @@ class TParser {
   }
 
   void SurveyBounds() {
+    Model.HasPlotData = true;
     Survey.Min.Y = ReadReal();
     Survey.Max.Y = ReadReal();
     Survey.Min.X = ReadReal();
@@ -604,6 +608,7 @@ class TParser {
   }
 
   void SectionRecord() {
+    Model.HasPlotData = true;
     TPlotSection section;
     ReadLineText(section.Name);
     section.FirstSurvey = Model.PlotSurveys->Count();

@@ -159,7 +159,7 @@ inline std::string DumpModel(const TPlotModel& m) {
   DumpVector(o, m.FirstPosition);
   o << " center ";
   DumpVector(o, m.Center);
-  o << " loaded " << m.PlotLoaded << '\n';
+  o << " loaded " << m.PlotLoaded << " data " << m.HasPlotData << '\n';
   return o.str();
 }
 
