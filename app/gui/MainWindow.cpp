@@ -597,10 +597,8 @@ void TForm1::ClearSurveyView() {
   for (QLineEdit* field : {SurFileDis, SurDatumDis, SurZoneDis, SurNameDis, SurDateDis, SurCommentDis})
     field->clear();
   // The grid as at the start: its header row above empty cells, the row numbers included.
+  ShotGrid->setRowCount(0);
   ShotGrid->setRowCount(GridMinRowCount - 1);
-  ClearGrid(*ShotGrid, false);
-  for (int row = 0; row < ShotGrid->rowCount(); ++row)
-    if (QTableWidgetItem* item = ShotGrid->item(row, 0)) item->setText(QString());
 }
 
 bool TForm1::ConfirmOverwrite(const std::string& projectPath) {
