@@ -97,7 +97,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
       convert();
     } catch (const std::bad_alloc&) {
       // The earlier file's project may be what leaves too little room: let it go and try again.
-      if (FLoadedFile.empty()) throw;
+      if (LoadedFile.empty()) throw;
       converted.reset();
       CloseFile();
       convert();
@@ -111,15 +111,15 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
 
   ProjectFile->Swap(*converted);
   converted.reset();  // the earlier file's project
-  FLoadedFile = PlotModel().PlotFileName;
+  LoadedFile = PlotModel().PlotFileName;
   LoadedSurveys = ReadSurveys;
   LoadedPoints = ReadPoints;
   Window.SetFieldText(TDisplayField::SurveyDis, LoadedSurveys);
   Window.SetFieldText(TDisplayField::ShotDis, LoadedPoints);
   Window.SetTree(nodes);
-  Window.SetFieldText(TDisplayField::FilenameDis, FileNameOnly(FLoadedFile));
-  Window.AddRecentFile(FLoadedFile);
-  Window.SetTitle(std::string(ProgramTitle) + " - " + FileNameOnly(FLoadedFile));
+  Window.SetFieldText(TDisplayField::FilenameDis, FileNameOnly(LoadedFile));
+  Window.AddRecentFile(LoadedFile);
+  Window.SetTitle(std::string(ProgramTitle) + " - " + FileNameOnly(LoadedFile));
   // Nothing of the earlier file stays in the survey fields, whatever the selection shows.
   Window.ClearSurveyView();
   // A plot without sections, or with one section and no survey, has no node at position 1; it was
@@ -131,7 +131,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
 
 void TMainDriver::CloseFile() {
   ProjectFile->Clear();
-  FLoadedFile.clear();
+  LoadedFile.clear();
   LoadedSurveys.clear();
   LoadedPoints.clear();
   Window.SetTree({});
@@ -161,7 +161,7 @@ void TMainDriver::OpenPlotFile() {
 }
 
 std::string TMainDriver::ProposedProjectName() const {
-  return ChangeFileExt(FLoadedFile, ".mak");
+  return ChangeFileExt(LoadedFile, ".mak");
 }
 
 std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
@@ -189,7 +189,7 @@ void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
 }
 
 std::optional<std::string> TMainDriver::SaveAs() {
-  if (FLoadedFile.empty()) {
+  if (LoadedFile.empty()) {
     Window.ShowMessage("No PLT file loaded.");
     return std::nullopt;
   }

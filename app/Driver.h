@@ -94,10 +94,7 @@ class IMainWindow {
   /// Empties the six survey fields and the shot grid (a new file is shown, or none).
   virtual void ClearSurveyView() {}
   /// Save As is about to replace the existing project file `projectPath`: whether the user agrees.
-  virtual bool ConfirmOverwrite(const std::string& projectPath) {
-    static_cast<void>(projectPath);
-    return true;
-  }
+  virtual bool ConfirmOverwrite(const std::string& /*projectPath*/) { return true; }
 };
 
 /// A plot file that reads without error but holds no section, survey or point record: not a plot.
@@ -125,9 +122,6 @@ class TMainDriver {
   /// short only because the earlier file is still held, that file is closed first (the window
   /// returns to its start state) and the conversion runs again.
   void LoadAndConvert(const std::string& fileName);
-  /// The plot file the window shows and Save As writes, as the load was given it; empty before the
-  /// first successful load.
-  const std::string& LoadedFile() const noexcept { return FLoadedFile; }
   /// Asks for a plot file and loads it.
   void OpenPlotFile();
   /// Save As: "No PLT file loaded." before a load; otherwise asks for the project name and writes
@@ -167,7 +161,8 @@ class TMainDriver {
   IMainWindow& Window;
   std::unique_ptr<TProjectFile> ProjectFile;
   std::string Folder;
-  std::string FLoadedFile;
+  // The plot file the window shows and Save As writes, as the load was given it; empty while none.
+  std::string LoadedFile;
   // The read counts shown for the loaded file, and the last ones the running load reported.
   std::string LoadedSurveys, LoadedPoints;
   std::string ReadSurveys, ReadPoints;
