@@ -73,14 +73,9 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     Folder = (ec ? folder : absolute).string();
   }
 
-  // Read and convert aside; the window and the project change only once both have succeeded. The
-  // plot model is the reader's working space, not part of what the window shows.
+  // The window and the project keep the file they show until nothing but memory can fail. The plot
+  // model is the reader's working space, not part of what the window shows.
   std::vector<TTreeNode> nodes;
-  std::unique_ptr<TProjectFile> converted;
-  auto convert = [&converted] {
-    converted = std::make_unique<TProjectFile>();
-    ConvertPlotToProject(PlotModel(), *converted);
-  };
   try {
     ReadSurveys = ReadPoints = "0";
     TPlotReaderHooks hooks;
@@ -93,14 +88,15 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     });
     if (!PlotModel().HasPlotData) throw ENoPlotData(fileName);
     nodes = BuildSurveyTree();
+    CheckPlotDates(PlotModel());
+    // The conversion replaces the project in place, so that a load never holds two projects (for
+    // a plot of a million draws, each is about 400 MB). Should memory run out here, the earlier
+    // file is gone already: the window shows no file.
     try {
-      convert();
-    } catch (const std::bad_alloc&) {
-      // The earlier file's project may be what leaves too little room: let it go and try again.
-      if (LoadedFile.empty()) throw;
-      converted.reset();
+      ConvertPlotToProject(PlotModel(), *ProjectFile);
+    } catch (...) {
       CloseFile();
-      convert();
+      throw;
     }
   } catch (...) {
     // The counts of the file still shown come back.
@@ -109,8 +105,6 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     throw;
   }
 
-  ProjectFile->Swap(*converted);
-  converted.reset();  // the earlier file's project
   LoadedFile = PlotModel().PlotFileName;
   LoadedSurveys = ReadSurveys;
   LoadedPoints = ReadPoints;

@@ -118,9 +118,9 @@ class TMainDriver {
   /// Reads the plot file, builds the tree, converts the plot into the project, shows the file and
   /// selects the first survey. Errors propagate with the system's message. A load is all or
   /// nothing: when it fails, the window and the project keep the file they held (the read counts
-  /// are put back too), and a file without plot data fails with ENoPlotData. When memory runs
-  /// short only because the earlier file is still held, that file is closed first (the window
-  /// returns to its start state) and the conversion runs again.
+  /// are put back too), and a file without plot data fails with ENoPlotData. Only a conversion that
+  /// runs out of memory, when the earlier project has made room for the new one, leaves the window
+  /// at its start state, showing no file.
   void LoadAndConvert(const std::string& fileName);
   /// Asks for a plot file and loads it.
   void OpenPlotFile();

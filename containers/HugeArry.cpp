@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 
 #include "Errors.h"
 
@@ -87,27 +86,6 @@ void THugeArray::PutObject(std::int32_t index, void* object) {
     ObjectsMade().resize(static_cast<std::size_t>(CountValue), nullptr);
   }
   (*ObjectList())[static_cast<std::size_t>(index)] = object;
-}
-
-void THugeArray::Swap(THugeArray& other) noexcept {
-  if (this == &other) return;
-  // A small block lives inside its array: it changes places by copy, the others by pointer.
-  const bool thisInline = Data == InlineBlock;
-  const bool otherInline = other.Data == other.InlineBlock;
-  std::uint8_t block[InlineBytes];
-  std::memcpy(block, InlineBlock, InlineBytes);
-  std::memcpy(InlineBlock, other.InlineBlock, InlineBytes);
-  std::memcpy(other.InlineBlock, block, InlineBytes);
-  std::swap(Data, other.Data);
-  if (otherInline) Data = InlineBlock;
-  if (thisInline) other.Data = other.InlineBlock;
-  std::swap(RecordSizeValue, other.RecordSizeValue);
-  std::swap(GrowByValue, other.GrowByValue);
-  std::swap(InitialCapacityValue, other.InitialCapacityValue);
-  std::swap(CapacityValue, other.CapacityValue);
-  std::swap(CountValue, other.CountValue);
-  std::swap(Ascending, other.Ascending);
-  std::swap(OnChange.Extras, other.OnChange.Extras);
 }
 
 void THugeArray::Changed() {

@@ -125,9 +125,6 @@ class THugeArray {
                : nullptr;
   }
   void PutObject(std::int32_t index, void* object);
-  /// Exchanges the whole content of two arrays (records, objects, sizes and change hooks) without
-  /// copying records or allocating.
-  void Swap(THugeArray& other) noexcept;
 
   TChangeHook OnChange;
 

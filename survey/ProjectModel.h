@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "containers/HugeArry.h"
 #include "containers/ShortString.h"
@@ -211,11 +210,6 @@ class TProjectFile {
 
   /// Frees every survey file; the header stays.
   void Clear() { Files.Clear(); }
-  /// Exchanges the whole content (header and survey files) with `other`; nothing is copied.
-  void Swap(TProjectFile& other) noexcept {
-    std::swap(Header, other.Header);
-    Files.Swap(other.Files);
-  }
 
   TProjectHeader Header;
   TCaveFileArray Files;

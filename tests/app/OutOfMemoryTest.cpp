@@ -308,11 +308,9 @@ TEST_F(OutOfMemory, LoadStartingShortOfMemoryEmptiesTheModelFirst) {
     EXPECT_LE(model.Sections->At(i).FirstSurvey, model.PlotSurveys->Count());
 }
 
-// A load converts beside the project of the file shown, so that a failed load keeps it. When the
-// memory runs short because of it, that project goes first (the window shows no file for the
-// moment) and the conversion runs again; only when even that fails does the load fail, and then
-// the window shows no file at all.
-TEST_F(OutOfMemory, ConversionShortOfMemoryLetsTheEarlierFileGoFirst) {
+// A load never holds two projects: the new one takes the place of the one shown, once nothing but
+// memory can fail. A conversion that then runs out of memory leaves the window showing no file.
+TEST_F(OutOfMemory, ALoadHoldsOneProjectAndOneShortOfMemoryShowsNoFile) {
   // The bytes of the big plot's records and of its project.
   std::size_t modelBytes, projectBytes;
   {
@@ -337,7 +335,7 @@ TEST_F(OutOfMemory, ConversionShortOfMemoryLetsTheEarlierFileGoFirst) {
     TArrayBudget limit(projectBytes / 2);
     driver.LoadAndConvert(Dir / "big.plt");
     EXPECT_EQ(window.Warnings, std::vector<std::string>{});
-    EXPECT_EQ(window.TreeSizes, (std::vector<std::size_t>{0, 4 + 4 * 30}));
+    EXPECT_EQ(window.TreeSizes, (std::vector<std::size_t>{4 + 4 * 30}));
     EXPECT_EQ(window.Title, "Brenlock - big.plt");
     ASSERT_EQ(driver.Project().Files.Count(), 4);
     EXPECT_EQ(driver.Project().Files.GetCaveFile(3).Surveys.Count(), 30);
