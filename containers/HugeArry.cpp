@@ -17,8 +17,8 @@ constexpr const char* EmptyAllocation = "Empty Array Allocation";
 // Sorts records l..r of the array (Hoare partition, recursion on the left part, a loop on the right)
 // with compare(a, b) on record indices; records change places through the array's Exchange. The
 // pivot is a record, not a value: when it is swapped, the index that follows it goes along.
-template <typename Compare>
-void SortRange(THugeArray& array, std::int32_t l, std::int32_t r, const Compare& compare) {
+template <typename TCompareIndices>
+void SortRange(THugeArray& array, std::int32_t l, std::int32_t r, const TCompareIndices& compare) {
   std::int32_t i;
   do {
     i = l;

@@ -61,7 +61,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   explicit TForm1(QString commandLineFile = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  TMainDriver& Driver() noexcept { return MainDriver; }
+  TMainDriver& Driver() noexcept { return FDriver; }
 
   // IMainWindow
   void SetTitle(const std::string& title) override;
@@ -161,12 +161,12 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void SetCommandsEnabled(bool enabled);
   /// Runs a command; a failure ends it and its message is shown once the busy state has ended.
   /// Returns whether it ended without failure.
-  template <typename Command>
-  bool RunCommand(Command&& command);
+  template <typename TCommand>
+  bool RunCommand(TCommand&& command);
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
 
-  TMainDriver MainDriver;
+  TMainDriver FDriver;
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;
