@@ -1,11 +1,8 @@
 #include "settings/IniFile.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,10 +11,12 @@
 #include <vector>
 
 #include "containers/Errors.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
+using brenlock::test::TFileSizeLimit;
 using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
@@ -118,29 +117,6 @@ TEST(IniFile, FailedWritesThrow) {
 }
 
 namespace {
-
-// Files larger than `bytes` cannot be written while it lives: a write that would pass the limit
-// fails part-way, as on a full disk.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &Old);
-    rlimit limit = Old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit Old{};
-  void (*OldHandler)(int) = nullptr;
-};
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
