@@ -76,7 +76,10 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // model is the reader's working space, not part of what the window shows.
   std::vector<TTreeNode> nodes;
   try {
-    ReadSurveys = ReadPoints = "0";
+    // (A count and a character: for a string literal GCC 12 at -O3 reports an overlap that cannot
+    // happen.)
+    ReadSurveys.assign(1, '0');
+    ReadPoints.assign(1, '0');
     TPlotReaderHooks hooks;
     hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
     hooks.BusyBegin = [this] { Window.BeginBusy(); };
