@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "AddressSpace.h"
 #include "Errors.h"
 
 namespace brenlock {
@@ -56,7 +57,27 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 
 THugeArray::~THugeArray() {
   FLiveBytes -= AllocatedBytes();
-  if (Data != InlineBlock) std::free(Data);
+  FreeBlock();
+}
+
+void THugeArray::FreeBlock() noexcept {
+  if (Data == InlineBlock) return;
+  if (const std::size_t reserved = ReservedBytes()) {
+    ReleaseAddressSpace(Data, reserved);
+    OnChange.Extras->ReservedBytes = 0;
+  } else {
+    std::free(Data);
+  }
+}
+
+bool THugeArray::MoveTo(std::size_t bytes, bool reserved) noexcept {
+  void* p = reserved ? ReserveAddressSpace(bytes) : std::malloc(bytes);
+  if (p == nullptr) return false;
+  std::memcpy(p, Data, std::min(bytes, AllocatedBytes()));
+  FreeBlock();
+  Data = static_cast<std::uint8_t*>(p);
+  if (reserved) OnChange.Extras->ReservedBytes = WholePages(bytes);
+  return true;
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
@@ -68,7 +89,24 @@ void THugeArray::Reallocate(std::int32_t n) {
   if (AllocationLimit != 0 && bytes > AllocatedBytes() && others + bytes > AllocationLimit)
     throw std::bad_alloc();
   const bool wasInline = Data == InlineBlock;
-  if (bytes <= InlineBytes) {
+  if (const std::size_t reserved = ReservedBytes()) {
+    if (bytes <= InlineBytes) {
+      std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
+      FreeBlock();
+      Data = InlineBlock;
+    } else if (bytes <= reserved) {
+      // In place; a block that shrinks gives back the pages past its new end.
+      if (bytes < AllocatedBytes()) {
+        ReleaseAddressSpace(Data, reserved, bytes);
+        OnChange.Extras->ReservedBytes = WholePages(bytes);
+      }
+    } else if (void* p = ResizeAddressSpace(Data, reserved, bytes)) {
+      Data = static_cast<std::uint8_t*>(p);
+      OnChange.Extras->ReservedBytes = WholePages(bytes);
+    } else if (!MoveTo(bytes, true) && !MoveTo(bytes, false)) {
+      throw std::bad_alloc();
+    }
+  } else if (bytes <= InlineBytes) {
     if (!wasInline) {
       if (Data != nullptr) std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
       std::free(Data);
@@ -86,6 +124,30 @@ void THugeArray::Reallocate(std::int32_t n) {
   }
   FLiveBytes = others + bytes;
   FCapacity = n;
+}
+
+void THugeArray::Reserve(std::int32_t records) noexcept {
+  if (records <= FCapacity) return;
+  // Growth passes `records` by at most one step: room for that too, so that the block does not
+  // move at the last growth.
+  const std::size_t most =
+      static_cast<std::size_t>(records) + std::max<std::size_t>(16, static_cast<std::size_t>(records) / 4);
+  const std::size_t bytes = most * static_cast<std::size_t>(FRecordSize);
+  const std::size_t reserved = ReservedBytes();
+  if (bytes < ReserveFrom || bytes <= reserved) return;
+  try {
+    OnChange.Made();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (reserved != 0) {
+    if (void* p = ResizeAddressSpace(Data, reserved, bytes)) {
+      Data = static_cast<std::uint8_t*>(p);
+      OnChange.Extras->ReservedBytes = WholePages(bytes);
+      return;
+    }
+  }
+  MoveTo(bytes, true);
 }
 
 void THugeArray::SetCapacity(std::int32_t n) {

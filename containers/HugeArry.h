@@ -26,12 +26,15 @@ struct T3DVector {
 
 class THugeArray;
 
-/// What few arrays carry: the change function and the objects beside the records. Held out of
-/// line, so that the many arrays with neither spend one pointer on both.
+/// What few arrays carry: the change function, the objects beside the records and the room set
+/// aside for growth. Held out of line, so that the many arrays with none spend one pointer on all.
 struct THugeArrayExtras {
   std::function<void(THugeArray&)> Event;
   // Empty (every object is null) or exactly one entry per record.
   std::vector<void*> Objects;
+  // Bytes of the reserved block the records live in (see THugeArray::Reserve); 0 while they live
+  // in an ordinary allocation.
+  std::size_t ReservedBytes = 0;
 };
 
 /// The change callback of an array: empty, or a function that Changed calls.
@@ -106,6 +109,16 @@ class THugeArray {
   /// Makes room for one more record: nothing while Count < Capacity, else grows by 4 (Count <= 8),
   /// 16 (Count 9..64) or Count / 4.
   void Grow();
+  /// Sets address space aside for `records` records, so that growing up to them moves no record:
+  /// the block then grows in place. Nothing else changes: growth keeps its steps, and Capacity,
+  /// AllocatedBytes and LiveBytes count only what was grown; the pages set aside cost memory only
+  /// once records are written to them. Only blocks of at least ReserveFrom bytes are set aside;
+  /// where the system has no such room, or none is left, nothing happens.
+  void Reserve(std::int32_t records) noexcept;
+  /// The reserved block the records live in and its bytes, or null and 0.
+  void* ReservedBlock() const noexcept { return ReservedBytes() ? Data : nullptr; }
+  std::size_t ReservedBytes() const noexcept { return OnChange.Extras ? OnChange.Extras->ReservedBytes : 0; }
+  static constexpr std::size_t ReserveFrom = 1 << 20;
 
   std::int32_t Count() const noexcept { return FCount; }
   /// Sets the number of records in use (0..Capacity); the object list follows.
@@ -144,6 +157,10 @@ class THugeArray {
 
  private:
   void Reallocate(std::int32_t n);
+  // Moves the records into a block of `bytes`: reserved (when `reserved`) or allocated; false when
+  // none can be had, the records then where they were.
+  bool MoveTo(std::size_t bytes, bool reserved) noexcept;
+  void FreeBlock() noexcept;
 
   std::vector<void*>* ObjectList() const noexcept {
     return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;

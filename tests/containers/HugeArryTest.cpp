@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "containers/Errors.h"
@@ -360,4 +361,79 @@ TEST(OwningArray, OwnsWhatItHoldsAndFreesItOnEveryWayOut) {
   THugeArray::SetAllocationLimit(0);
   EXPECT_EQ(Values(full), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(TCounted::Alive, 4);
+}
+
+// Room set aside for growth changes nothing a caller sees but where the records live: growth keeps
+// its steps and counts, the records stay in place while they fit, and they survive every way out
+// of the room (growing past it, shrinking, emptying).
+TEST(HugeArray, ReservedRoomIsGrownIntoInPlace) {
+  const std::int32_t room = 600000;  // 2.4 MB of integers
+  THugeInteger reserved(10), plain(10);
+  const std::size_t live = THugeArray::LiveBytes();
+  reserved.Reserve(room);
+  if (reserved.ReservedBlock() == nullptr) GTEST_SKIP() << "no address space to set aside here";
+  EXPECT_GE(reserved.ReservedBytes(), room * sizeof(std::int32_t));
+  EXPECT_EQ(reserved.Capacity(), 10);
+  EXPECT_EQ(THugeArray::LiveBytes(), live);
+
+  const void* block = reserved.ReservedBlock();
+  std::vector<std::int32_t> capacities, plainCapacities;
+  for (std::int32_t i = 0; i < room; ++i) {
+    const std::int32_t before = reserved.Capacity();
+    reserved.Add(i * 3);
+    plain.Add(i * 3);
+    if (reserved.Capacity() != before) capacities.push_back(reserved.Capacity());
+    if (plain.Capacity() != before) plainCapacities.push_back(plain.Capacity());
+  }
+  EXPECT_EQ(capacities, plainCapacities);
+  EXPECT_EQ(reserved.GrowBy(), plain.GrowBy());
+  EXPECT_EQ(reserved.AllocatedBytes(), plain.AllocatedBytes());
+  EXPECT_EQ(reserved.ItemPtr(0), block);  // never moved
+  EXPECT_EQ(Values(reserved), Values(plain));
+
+  // Past the room, the records go along wherever the block goes.
+  for (std::int32_t i = 0; i < 300000; ++i) reserved.Add(-i);
+  ASSERT_EQ(reserved.Count(), room + 300000);
+  EXPECT_EQ(reserved.Get(room - 1), (room - 1) * 3);
+  EXPECT_EQ(reserved.Get(room + 299999), -299999);
+
+  // Shrinking keeps the first records and gives back the rest; emptying returns to the start.
+  reserved.SetCapacity(400000);
+  EXPECT_EQ(reserved.Count(), 400000);
+  EXPECT_LT(reserved.ReservedBytes(), room * sizeof(std::int32_t));
+  EXPECT_EQ(reserved.Get(399999), 399999 * 3);
+  reserved.SetCapacity(5);  // small enough to live in the array itself
+  EXPECT_EQ(reserved.ReservedBlock(), nullptr);
+  EXPECT_EQ(Values(reserved), (std::vector<std::int32_t>{0, 3, 6, 9, 12}));
+  reserved.Clear();
+  EXPECT_EQ(reserved.Capacity(), 10);
+  reserved.Add(7);
+  EXPECT_EQ(reserved.Get(0), 7);
+  plain.Clear();
+  EXPECT_EQ(THugeArray::LiveBytes(), live);
+}
+
+TEST(HugeArray, ReserveLeavesSmallBlocksAndTheAllocationLimitAlone) {
+  THugeInteger small(4);
+  small.Reserve(1000);  // 4 KB: below ReserveFrom
+  EXPECT_EQ(small.ReservedBlock(), nullptr);
+  small.Reserve(2);  // fewer than there is room for
+  EXPECT_EQ(small.ReservedBlock(), nullptr);
+
+  // The limit counts what was grown, not what was set aside: growth fails where it would without
+  // the room.
+  auto countUnderLimit = [](bool reserve) {
+    THugeInteger a(4);
+    if (reserve) a.Reserve(1 << 20);
+    THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 4096);
+    std::int32_t n = 0;
+    try {
+      for (;;) a.Add(n++);
+    } catch (const std::bad_alloc&) {
+    }
+    THugeArray::SetAllocationLimit(0);
+    EXPECT_EQ(a.Get(a.Count() - 1), a.Count() - 1);
+    return std::make_pair(a.Count(), a.Capacity());
+  };
+  EXPECT_EQ(countUnderLimit(true), countUnderLimit(false));
 }
