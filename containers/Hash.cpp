@@ -35,8 +35,10 @@ void TCustomHashTable::Clear() {
 }
 
 THashTable::THashTable(std::int32_t initialCapacity, std::int32_t maxKeyLength)
-    : FKeys(std::make_unique<THugeString>(initialCapacity, maxKeyLength)) {
+    : FKeys(std::make_unique<THugeString>(initialCapacity, maxKeyLength)),
+      FSignatures(std::make_unique<THugeRecordArray<std::uint64_t>>(1 << FirstBits)) {
   Links = std::make_unique<THugeInteger>(initialCapacity);
+  ClearSignatures();
 }
 
 THashTable::~THashTable() {
@@ -44,6 +46,13 @@ THashTable::~THashTable() {
   FKeys.reset();
   Links.reset();
   Heads.reset();
+}
+
+void THashTable::ClearSignatures() {
+  // Never more room than before (SetBits took the room first), so this cannot fail.
+  FSignatures->SetCapacity(BucketCount);
+  FSignatures->SetCount(BucketCount);
+  std::memset(FSignatures->ItemPtr(0), 0, static_cast<std::size_t>(BucketCount) * sizeof(std::uint64_t));
 }
 
 std::string_view THashTable::Cut(std::string_view key) const noexcept {
@@ -70,6 +79,40 @@ std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
                                    static_cast<std::uint32_t>(BucketMask));
 }
 
+std::uint64_t THashTable::SignatureOf(std::string_view key) const noexcept {
+  char folded[256];
+  if (!FCaseSensitive) {
+    // Folded as HashOf folds, so that keys equal but for letter case have one signature.
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      const auto c = static_cast<unsigned char>(key[i]);
+      folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    }
+    key = {folded, key.size()};
+  }
+  // Eight bytes a step, each mixed in by a multiply; then a final mix spreads every byte over
+  // every bit.
+  std::uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
+  const char* p = key.data();
+  std::size_t n = key.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  if (n > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ word) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  h *= 0x94D049BB133111EBu;
+  h ^= h >> 29;
+  return (std::uint64_t{1} << (h & 63)) | (std::uint64_t{1} << ((h >> 6) & 63)) |
+         (std::uint64_t{1} << ((h >> 12) & 63));
+}
+
 std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   key = Cut(key);
   const std::int32_t b = HashOf(key);
@@ -77,6 +120,7 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   const std::int32_t i = FKeys->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
+  FSignatures->At(b) |= SignatureOf(key);
   if (static_cast<std::int64_t>(FKeys->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
     try {
       Rehash();
@@ -87,10 +131,22 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   return i;
 }
 
+void THashTable::Prefetch(std::string_view key) const noexcept {
+#if defined(__GNUC__)
+  const std::int32_t b = HashOf(Cut(key));
+  __builtin_prefetch(FSignatures->ItemPtr(b));
+  __builtin_prefetch(Heads->ItemPtr(b));
+#else
+  (void)key;
+#endif
+}
+
 std::int32_t THashTable::IndexOf(std::string_view key) {
   key = Cut(key);
   const std::int32_t b = HashOf(key);
   LastBucket = b;
+  const std::uint64_t signature = SignatureOf(key);
+  if ((FSignatures->At(b) & signature) != signature) return -1;
   const auto* links = static_cast<const std::int32_t*>(Links->ItemPtr(0));
   std::int32_t i = Heads->Get(b);
   if (!FCaseSensitive) {
@@ -107,25 +163,47 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
   return i;
 }
 
+void THashTable::Reserve(std::int32_t keys) noexcept {
+  FKeys->Reserve(keys);
+  Links->Reserve(keys);
+  const std::int32_t bits = BitsFor(keys);
+  if (bits <= Bits) return;
+  try {
+    RehashTo(bits);
+  } catch (const std::bad_alloc&) {
+    // The buckets there are find every key all the same.
+  }
+}
+
 void THashTable::Rehash() {
+  RehashTo(BitsFor(FKeys->Count()));
+}
+
+void THashTable::RehashTo(std::int32_t bits) {
   const std::int32_t n = FKeys->Count();
   // Everything that may fail for want of memory comes before the first change.
   if (n > Links->Capacity()) Links->SetCapacity(n);
-  SetBits(BitsFor(n));
+  if ((std::int32_t{1} << bits) > FSignatures->Capacity()) FSignatures->SetCapacity(std::int32_t{1} << bits);
+  SetBits(bits);
+  ClearSignatures();
   Links->SetCount(n);
   auto* heads = static_cast<std::int32_t*>(Heads->ItemPtr(0));
   auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));
+  auto* signatures = static_cast<std::uint64_t*>(FSignatures->ItemPtr(0));
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t b = HashOf(FKeys->View(i));
+    const std::string_view key = FKeys->View(i);
+    const std::int32_t b = HashOf(key);
     LastBucket = b;
     links[i] = heads[b];
     heads[b] = i;
+    signatures[b] |= SignatureOf(key);
   }
 }
 
 void THashTable::Clear() {
   TCustomHashTable::Clear();
   FKeys->Clear();
+  ClearSignatures();
 }
 
 void THashTable::SetCaseSensitive(bool value) {
