@@ -59,6 +59,12 @@ void TEdgeArray::Clear() {
   EdgeTags->Clear();
 }
 
+void TEdgeArray::Reserve(std::int32_t edges) noexcept {
+  FromStations->Reserve(edges);
+  ToStations->Reserve(edges);
+  EdgeTags->Reserve(edges);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TSurveyGraph::TSurveyGraph()
@@ -83,6 +89,16 @@ void TSurveyGraph::Clear() {
   LastStation = -1;
   MaxBound = {-9.9E+99, -9.9E+99, -9.9E+99};
   MinBound = {9.9E+99, 9.9E+99, 9.9E+99};
+}
+
+void TSurveyGraph::Reserve(std::int32_t stations, std::int32_t edges) noexcept {
+  Stations->Reserve(stations);
+  Positions->Reserve(stations);
+  Marks->Reserve(stations);
+  Predecessor->Reserve(stations);
+  Neighbors->Reserve(stations);
+  IncidentEdges->Reserve(stations);
+  Edges->Reserve(edges);
 }
 
 std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& position) {
