@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "ObjectPool.h"
+
 namespace brenlock {
 
 /// Three 64-bit components. In the plot model X is east, Y is north and Z is up, in feet.
@@ -207,21 +209,35 @@ class THugeRecordArray : public THugeArray {
 };
 
 /// A huge array of pointers to objects that it owns, one object a record: Delete, Clear and the
-/// destructor free them. Objects come in only through Add and Insert, which take them over.
-template <typename T>
+/// destructor free them. Objects come in only through Add and Insert, which take them over, made by
+/// Make or AddNew. TObjects says how objects are made and freed: one by one on the heap
+/// (THeapObjects), or in blocks (TPooledObjects), where an object's memory comes back only with
+/// Clear or the array's end.
+template <typename T, typename TObjects = THeapObjects<T>>
 class TOwningArray : public THugeArray {
  public:
+  /// An object made for this array and not yet in it; freed when dropped.
+  using TPointer = std::unique_ptr<T, typename TObjects::TDeleter>;
+
   explicit TOwningArray(std::int32_t capacity)
       : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T*))) {}
-  ~TOwningArray() override { FreeAll(); }
+  ~TOwningArray() override {
+    FreeAll();
+    Made.Clear();
+  }
 
   /// The object of record `index`; no bounds check.
   T& Item(std::int32_t index) noexcept { return *Pointer(index); }
   const T& Item(std::int32_t index) const noexcept { return *Pointer(index); }
 
+  /// A new object made from `args`, for Add or Insert.
+  template <typename... TArgs>
+  TPointer Make(TArgs&&... args) {
+    return Made.Make(std::forward<TArgs>(args)...);
+  }
   /// Appends the object, without Changed, and takes it over. When there is no room, the object
   /// is freed and std::bad_alloc raised.
-  T& Add(std::unique_ptr<T> object) {
+  T& Add(TPointer object) {
     T** record = static_cast<T**>(AppendInPlace());
     *record = object.release();
     return **record;
@@ -229,24 +245,30 @@ class TOwningArray : public THugeArray {
   /// Appends a new object made from `args`.
   template <typename... TArgs>
   T& AddNew(TArgs&&... args) {
-    return Add(std::make_unique<T>(std::forward<TArgs>(args)...));
+    return Add(Make(std::forward<TArgs>(args)...));
   }
   /// Puts the object at `index` (0..Count) and takes it over; returns it, or null (the object
   /// freed) when `index` is outside that range. When there is no room, as Add.
-  T* Insert(std::unique_ptr<T> object, std::int32_t index) {
+  T* Insert(TPointer object, std::int32_t index) {
     if (index < 0 || index > Count()) return nullptr;
     T* p = object.get();
     THugeArray::Insert(&p, index);
     return object.release();
   }
+  /// Room for `objects` more objects made in one piece (TPooledObjects::Reserve); nothing for
+  /// objects made one by one.
+  void ReserveObjects(std::int32_t objects) noexcept { Made.Reserve(objects); }
+  /// Where the next objects will be made, when that is a reserved block (for TPrefaulter).
+  void* ObjectBlock() const noexcept { return Made.ReservedBlock(); }
 
   void Delete(std::int32_t index) override {
     if (index < 0 || index >= Count()) return;
-    const std::unique_ptr<T> doomed(Pointer(index));
+    const TPointer doomed(Pointer(index));
     THugeArray::Delete(index);
   }
   void Clear() override {
     FreeAll();
+    Made.Clear();
     THugeArray::Clear();
   }
 
@@ -261,9 +283,12 @@ class TOwningArray : public THugeArray {
   T* Pointer(std::int32_t index) const noexcept { return *static_cast<T* const*>(ItemPtr(index)); }
   // Frees every object and empties the list without touching its storage (so it cannot fail).
   void FreeAll() noexcept {
-    for (std::int32_t i = 0; i < Count(); ++i) delete Pointer(i);
+    const typename TObjects::TDeleter free;
+    for (std::int32_t i = 0; i < Count(); ++i) free(Pointer(i));
     SetCount(0);
   }
+
+  TObjects Made;
 };
 
 class THugeInteger : public THugeArray {

@@ -97,7 +97,9 @@ void TSurveyGraph::Reserve(std::int32_t stations, std::int32_t edges) noexcept {
   Marks->Reserve(stations);
   Predecessor->Reserve(stations);
   Neighbors->Reserve(stations);
+  Neighbors->ReserveObjects(stations);
   IncidentEdges->Reserve(stations);
+  IncidentEdges->ReserveObjects(stations);
   Edges->Reserve(edges);
 }
 
@@ -109,8 +111,8 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   Predecessor->Grow();
   Neighbors->Grow();
   IncidentEdges->Grow();
-  auto neighbors = std::make_unique<THugeInteger>(5);
-  auto incident = std::make_unique<THugeInteger>(5);
+  auto neighbors = Neighbors->Make(5);
+  auto incident = IncidentEdges->Make(5);
 
   Stations->Add(name);
   const std::int32_t i = Positions->Add(position);

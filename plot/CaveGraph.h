@@ -44,10 +44,11 @@ class TEdgeArray {
   double Statistic = 0;
 };
 
-/// One integer list per station, owned here.
-class TAdjacencyList : public TOwningArray<THugeInteger> {
+/// One integer list per station, owned here. A plot has about as many stations as draws: the lists
+/// are made in blocks, not one by one.
+class TAdjacencyList : public TOwningArray<THugeInteger, TPooledObjects<THugeInteger>> {
  public:
-  TAdjacencyList() : TOwningArray<THugeInteger>(1) {}
+  TAdjacencyList() : TOwningArray<THugeInteger, TPooledObjects<THugeInteger>>(1) {}
 
   /// Appends a new empty list and returns it.
   THugeInteger* AddList() { return &AddNew(5); }

@@ -634,6 +634,9 @@ void PrepareModel(TPlotModel& model, const TPlotCensus& census, TPrefaulter& pre
                                             graph.Edges->FromStations.get(), graph.Edges->ToStations.get(),
                                             graph.Edges->EdgeTags.get()};
   for (const THugeArray* list : stationLists) expect(*list, census.Draws);
+  for (const TAdjacencyList* lists : {graph.Neighbors.get(), graph.IncidentEdges.get()})
+    prefaulter.Add(lists->ObjectBlock(),
+                   static_cast<std::size_t>(census.Draws) * TPooledObjects<THugeInteger>::SlotBytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -436,4 +437,61 @@ TEST(HugeArray, ReserveLeavesSmallBlocksAndTheAllocationLimitAlone) {
     return std::make_pair(a.Count(), a.Capacity());
   };
   EXPECT_EQ(countUnderLimit(true), countUnderLimit(false));
+}
+
+namespace {
+
+// A counted object whose constructor fails on demand.
+struct TFragile : TCounted {
+  explicit TFragile(int value) : TCounted(value) {
+    if (value < 0) throw std::runtime_error("refused");
+  }
+};
+
+using TPooledArray = TOwningArray<TFragile, TPooledObjects<TFragile>>;
+
+}  // namespace
+
+// Objects made in blocks: freed on every way out as heap objects are, never moved while the list of
+// pointers grows, and an object that cannot be made leaves nothing behind.
+TEST(OwningArray, PooledObjectsLiveAndGoAsHeapObjectsDo) {
+  {
+    TPooledArray a(1);
+    std::vector<const TFragile*> addresses;
+    for (int i = 0; i < 1000; ++i) addresses.push_back(&a.AddNew(i));
+    EXPECT_EQ(TCounted::Alive, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(&a.Item(i), addresses[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(a.Item(999).Value, 999);
+
+    EXPECT_THROW(a.AddNew(-1), std::runtime_error);
+    EXPECT_EQ(a.Count(), 1000);
+    EXPECT_EQ(TCounted::Alive, 1000);
+    {
+      TPooledArray::TPointer dropped = a.Make(5);  // made, never added
+      EXPECT_EQ(TCounted::Alive, 1001);
+    }
+    EXPECT_EQ(TCounted::Alive, 1000);
+    ASSERT_NE(a.Insert(a.Make(7), 0), nullptr);
+    EXPECT_EQ(a.Insert(a.Make(8), 5000), nullptr);  // outside 0..Count: freed
+    EXPECT_EQ(a.Item(0).Value, 7);
+    a.Delete(0);
+    EXPECT_EQ(TCounted::Alive, 1000);
+    a.Clear();
+    EXPECT_EQ(TCounted::Alive, 0);
+    a.AddNew(1);
+    a.AddNew(2);
+  }
+  EXPECT_EQ(TCounted::Alive, 0);  // the destructor frees what is left
+
+  // Room made for many objects in one reserved block: they follow one another in it.
+  TPooledArray reserved(1);
+  const std::int32_t many = 300000;  // 1.2 MB of slots: a reserved block
+  reserved.ReserveObjects(many);
+  auto* block = static_cast<char*>(reserved.ObjectBlock());
+  if (block == nullptr) GTEST_SKIP() << "no address space to set aside here";
+  for (int i = 0; i < many; ++i)
+    ASSERT_EQ(reinterpret_cast<char*>(&reserved.AddNew(i)),
+              block + static_cast<std::size_t>(i) * TPooledObjects<TFragile>::SlotBytes);
+  reserved.Clear();
+  EXPECT_EQ(TCounted::Alive, 0);
 }
