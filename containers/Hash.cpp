@@ -60,37 +60,26 @@ std::string_view THashTable::Cut(std::string_view key) const noexcept {
   return key.size() > max ? key.substr(0, max) : key;
 }
 
-std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
-  std::uint32_t h = 2166136261u;
-  if (FCaseSensitive) {
-    for (const char ch : key) {
-      h ^= static_cast<unsigned char>(ch);
-      h *= 16777619u;
-    }
-  } else {
-    for (const char ch : key) {
-      auto c = static_cast<unsigned char>(ch);
-      if (c >= 'A' && c <= 'Z') c += 0x20;
-      h ^= c;
-      h *= 16777619u;
-    }
-  }
-  return static_cast<std::int32_t>((h ^ (h >> static_cast<unsigned>(Bits))) &
-                                   static_cast<std::uint32_t>(BucketMask));
-}
-
-std::uint64_t THashTable::SignatureOf(std::string_view key) const noexcept {
+THashTable::TKeyHashes THashTable::Compute(std::string_view key) const noexcept {
   char folded[256];
   if (!FCaseSensitive) {
-    // Folded as HashOf folds, so that keys equal but for letter case have one signature.
+    // ASCII capitals to lower case; every other byte stays as it is.
     for (std::size_t i = 0; i < key.size(); ++i) {
       const auto c = static_cast<unsigned char>(key[i]);
       folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
     }
     key = {folded, key.size()};
   }
-  // Eight bytes a step, each mixed in by a multiply; then a final mix spreads every byte over
-  // every bit.
+  TKeyHashes hashes;
+  // FNV-1a, byte by byte: the bucket.
+  std::uint32_t fnv = 2166136261u;
+  for (const char ch : key) {
+    fnv ^= static_cast<unsigned char>(ch);
+    fnv *= 16777619u;
+  }
+  hashes.Hash = fnv;
+  // The signature: eight bytes a step, each mixed in by a multiply; then a final mix spreads every
+  // byte over every bit, of which three groups of six name the three bits.
   std::uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
   const char* p = key.data();
   std::size_t n = key.size();
@@ -109,18 +98,36 @@ std::uint64_t THashTable::SignatureOf(std::string_view key) const noexcept {
   }
   h *= 0x94D049BB133111EBu;
   h ^= h >> 29;
-  return (std::uint64_t{1} << (h & 63)) | (std::uint64_t{1} << ((h >> 6) & 63)) |
-         (std::uint64_t{1} << ((h >> 12) & 63));
+  hashes.Signature = (std::uint64_t{1} << (h & 63)) | (std::uint64_t{1} << ((h >> 6) & 63)) |
+                     (std::uint64_t{1} << ((h >> 12) & 63));
+  return hashes;
+}
+
+THashTable::TKeyHashes THashTable::HashesOf(std::string_view key) const noexcept {
+  // A name is hashed when the reader prefetches it, again when it is looked up and again when it is
+  // added: the last key's hashes are kept.
+  if (key.size() == CachedLength && (key.empty() || std::memcmp(key.data(), CachedKey, key.size()) == 0))
+    return Cached;
+  if (key.size() > sizeof CachedKey) return Compute(key);
+  Cached = Compute(key);
+  CachedLength = key.size();
+  if (!key.empty()) std::memcpy(CachedKey, key.data(), key.size());
+  return Cached;
+}
+
+std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
+  return BucketOf(HashesOf(key).Hash);
 }
 
 std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   key = Cut(key);
-  const std::int32_t b = HashOf(key);
+  const TKeyHashes hashes = HashesOf(key);
+  const std::int32_t b = BucketOf(hashes.Hash);
   LastBucket = b;
   const std::int32_t i = FKeys->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
-  FSignatures->At(b) |= SignatureOf(key);
+  FSignatures->At(b) |= hashes.Signature;
   if (static_cast<std::int64_t>(FKeys->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
     try {
       Rehash();
@@ -133,7 +140,7 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
 
 void THashTable::Prefetch(std::string_view key) const noexcept {
 #if defined(__GNUC__)
-  const std::int32_t b = HashOf(Cut(key));
+  const std::int32_t b = BucketOf(HashesOf(Cut(key)).Hash);
   __builtin_prefetch(FSignatures->ItemPtr(b));
   __builtin_prefetch(Heads->ItemPtr(b));
 #else
@@ -143,10 +150,10 @@ void THashTable::Prefetch(std::string_view key) const noexcept {
 
 std::int32_t THashTable::IndexOf(std::string_view key) {
   key = Cut(key);
-  const std::int32_t b = HashOf(key);
+  const TKeyHashes hashes = HashesOf(key);
+  const std::int32_t b = BucketOf(hashes.Hash);
   LastBucket = b;
-  const std::uint64_t signature = SignatureOf(key);
-  if ((FSignatures->At(b) & signature) != signature) return -1;
+  if ((FSignatures->At(b) & hashes.Signature) != hashes.Signature) return -1;
   const auto* links = static_cast<const std::int32_t*>(Links->ItemPtr(0));
   std::int32_t i = Heads->Get(b);
   if (!FCaseSensitive) {
@@ -191,12 +198,12 @@ void THashTable::RehashTo(std::int32_t bits) {
   auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));
   auto* signatures = static_cast<std::uint64_t*>(FSignatures->ItemPtr(0));
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::string_view key = FKeys->View(i);
-    const std::int32_t b = HashOf(key);
+    const TKeyHashes hashes = Compute(FKeys->View(i));
+    const std::int32_t b = BucketOf(hashes.Hash);
     LastBucket = b;
     links[i] = heads[b];
     heads[b] = i;
-    signatures[b] |= SignatureOf(key);
+    signatures[b] |= hashes.Signature;
   }
 }
 
@@ -209,6 +216,7 @@ void THashTable::Clear() {
 void THashTable::SetCaseSensitive(bool value) {
   if (value == FCaseSensitive) return;
   FCaseSensitive = value;
+  CachedLength = NoKey;
   FKeys->CaseSensitive = value;
   Rehash();
 }

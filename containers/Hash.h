@@ -95,14 +95,28 @@ class THashTable : public TCustomHashTable {
   std::string_view Cut(std::string_view key) const noexcept;
   /// Rehash with 2^bits buckets.
   void RehashTo(std::int32_t bits);
-  /// The bits of `key` in its bucket's signature: three of 64, from a hash independent of HashOf.
-  std::uint64_t SignatureOf(std::string_view key) const noexcept;
+  struct TKeyHashes {
+    std::uint32_t Hash;       // FNV-1a of the key's bytes (folded when not case-sensitive)
+    std::uint64_t Signature;  // the key's three of the 64 bits of its bucket's signature
+  };
+  TKeyHashes Compute(std::string_view key) const noexcept;
+  /// Compute, for the last key asked about without computing again.
+  TKeyHashes HashesOf(std::string_view key) const noexcept;
+  std::int32_t BucketOf(std::uint32_t hash) const noexcept {
+    return static_cast<std::int32_t>((hash ^ (hash >> static_cast<unsigned>(Bits))) &
+                                     static_cast<std::uint32_t>(BucketMask));
+  }
   /// Makes the signatures one empty record per bucket; room first, as SetBits.
   void ClearSignatures();
 
   bool FCaseSensitive = true;
   std::unique_ptr<THugeString> FKeys;
   std::unique_ptr<THugeRecordArray<std::uint64_t>> FSignatures;
+  // The last key hashed and its hashes.
+  static constexpr std::size_t NoKey = 256;
+  mutable std::size_t CachedLength = NoKey;
+  mutable TKeyHashes Cached{};
+  mutable char CachedKey[255];
 };
 
 }  // namespace brenlock

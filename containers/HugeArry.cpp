@@ -156,8 +156,7 @@ void THugeArray::SetCapacity(std::int32_t n) {
   if (FCount > n) SetCount(n);
 }
 
-void THugeArray::Grow() {
-  if (FCount < FCapacity) return;
+void THugeArray::GrowStep() {
   std::int32_t step = FCount > 64 ? FCount / 4 : (FCount > 8 ? 16 : 4);
   if (FCount > std::numeric_limits<std::int32_t>::max() - step) {
     if (FCount == std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
@@ -204,7 +203,7 @@ void* THugeArray::AppendInPlace() {
 
 std::int32_t THugeArray::AddObject(const void* record, void* object) {
   const std::int32_t i = FCount;
-  if (FCount >= FCapacity) Grow();
+  Grow();
   // Integers and pointers, the most frequent records, are copied without a call.
   void* to = ItemPtr(i);
   if (FRecordSize == 4)

@@ -110,7 +110,9 @@ class THugeArray {
   void SetCapacity(std::int32_t n);
   /// Makes room for one more record: nothing while Count < Capacity, else grows by 4 (Count <= 8),
   /// 16 (Count 9..64) or Count / 4.
-  void Grow();
+  void Grow() {
+    if (FCount >= FCapacity) GrowStep();
+  }
   /// Sets address space aside for `records` records, so that growing up to them moves no record:
   /// the block then grows in place. Nothing else changes: growth keeps its steps, and Capacity,
   /// AllocatedBytes and LiveBytes count only what was grown; the pages set aside cost memory only
@@ -158,6 +160,7 @@ class THugeArray {
   std::uint8_t* Data = nullptr;
 
  private:
+  void GrowStep();
   void Reallocate(std::int32_t n);
   // Moves the records into a block of `bytes`: reserved (when `reserved`) or allocated; false when
   // none can be had, the records then where they were.

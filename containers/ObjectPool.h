@@ -78,8 +78,9 @@ class TPooledObjects {
   }
   /// The block the next objects go to, when it is a reserved one (for TPrefaulter); else null.
   void* ReservedBlock() const noexcept {
-    return !Blocks.empty() && Blocks.back().Reserved ? static_cast<char*>(Blocks.back().Memory) + Used * SlotBytes
-                                                      : nullptr;
+    return !Blocks.empty() && Blocks.back().Reserved
+               ? static_cast<char*>(Blocks.back().Memory) + Used * SlotBytes
+               : nullptr;
   }
   /// Gives back every block; every object is freed by now.
   void Clear() noexcept {
