@@ -83,10 +83,11 @@ bool THugeArray::MoveTo(std::size_t bytes, bool reserved) noexcept {
 void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(FRecordSize);
-  const std::size_t others = FLiveBytes - AllocatedBytes();
+  const std::size_t held = AllocatedBytes();
   // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
   // arrays (a new load's first step) always succeeds.
-  if (AllocationLimit != 0 && bytes > AllocatedBytes() && others + bytes > AllocationLimit)
+  if (const std::size_t limit = AllocationLimit.load();
+      limit != 0 && bytes > held && FLiveBytes.load() - held + bytes > limit)
     throw std::bad_alloc();
   const bool wasInline = Data == InlineBlock;
   if (const std::size_t reserved = ReservedBytes()) {
@@ -122,7 +123,7 @@ void THugeArray::Reallocate(std::int32_t n) {
     if (p == nullptr) throw std::bad_alloc();
     Data = static_cast<std::uint8_t*>(p);
   }
-  FLiveBytes = others + bytes;
+  FLiveBytes += bytes - held;  // modulo 2^64: a block that shrinks takes its bytes off
   FCapacity = n;
 }
 

@@ -5,6 +5,7 @@
 // so a record type holds only numbers, short strings and non-owning pointers. Beside the records
 // runs a parallel list of object pointers, one per record; the array never owns those objects.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -148,9 +149,9 @@ class THugeArray {
 
   /// Test seam: when non-zero, a growth that would bring the bytes held by all arrays above this
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
-  static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
+  static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit.store(bytes); }
   /// Bytes of record storage currently held by all arrays together.
-  static std::size_t LiveBytes() noexcept { return FLiveBytes; }
+  static std::size_t LiveBytes() noexcept { return FLiveBytes.load(); }
 
  protected:
   /// Appends a record in place without Changed, as the model classes do: the caller writes the
@@ -189,8 +190,9 @@ class THugeArray {
   static constexpr std::size_t InlineBytes = 24;
   alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
-  static inline std::size_t AllocationLimit = 0;
-  static inline std::size_t FLiveBytes = 0;
+  // Arrays of different threads (a conversion shares its work out) grow at the same time.
+  static inline std::atomic<std::size_t> AllocationLimit{0};
+  static inline std::atomic<std::size_t> FLiveBytes{0};
 };
 
 /// A huge array of one trivially copyable record type, with typed access.
