@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -302,6 +303,45 @@ TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
     EXPECT_EQ(THugeArray::LiveBytes(), before + v.AllocatedBytes());
   }
   EXPECT_EQ(THugeArray::LiveBytes(), before);
+}
+
+// Arrays made on one thread and freed on another, the threads ended in between: the count of live
+// bytes (and so the allocation limit) stays right for all of them together.
+TEST(HugeArray, LiveBytesCountArraysOfEveryThread) {
+  const std::size_t before = THugeArray::LiveBytes();
+  std::vector<std::unique_ptr<THugeInteger>> made(8);
+  std::size_t bytes = 0;
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < made.size(); ++t)
+      threads.emplace_back([&made, t] {
+        made[t] = std::make_unique<THugeInteger>(4);
+        for (std::int32_t i = 0; i < 1000 * static_cast<std::int32_t>(t + 1); ++i) made[t]->Add(i);
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const auto& array : made) bytes += array->AllocatedBytes();
+  EXPECT_EQ(THugeArray::LiveBytes(), before + bytes);
+  // Freed on other threads than made them, half while those threads still run.
+  std::thread freer([&made] {
+    for (std::size_t t = 0; t < made.size(); t += 2) made[t].reset();
+  });
+  freer.join();
+  std::size_t left = 0;
+  for (const auto& array : made)
+    if (array) left += array->AllocatedBytes();
+  EXPECT_EQ(THugeArray::LiveBytes(), before + left);
+  made.clear();
+  EXPECT_EQ(THugeArray::LiveBytes(), before);
+  // The limit sees the bytes of every thread.
+  THugeInteger held(4);
+  std::thread([&held] {
+    for (std::int32_t i = 0; i < 10000; ++i) held.Add(i);
+  }).join();
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 64);
+  THugeInteger more(4);
+  EXPECT_THROW(for (std::int32_t i = 0; i < 10000; ++i) more.Add(i), std::bad_alloc);
+  THugeArray::SetAllocationLimit(0);
 }
 
 namespace {
