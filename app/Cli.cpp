@@ -12,6 +12,7 @@
 
 #include "app/Driver.h"
 #include "app/SuiteSettings.h"
+#include "containers/FilePaths.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
 
@@ -261,8 +262,7 @@ void PrintUsageError(std::ostream& err, const std::string& message) {
 
 // "NAME" without an extension gets ".mak", as the save dialog's default extension gives it.
 std::string WithProjectExtension(const std::string& name) {
-  const std::filesystem::path path(name);
-  return path.has_extension() ? name : name + ".mak";
+  return PathFromText(name).has_extension() ? name : name + ".mak";
 }
 
 }  // namespace
@@ -341,8 +341,8 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   const std::string chosen =
       options.Output ? WithProjectExtension(*options.Output) : driver.ProposedProjectName();
-  const std::filesystem::path chosenPath(chosen);
-  const std::string projectPath = (chosenPath.parent_path() / "Recon" / chosenPath.filename()).string();
+  const std::filesystem::path chosenPath = PathFromText(chosen);
+  const std::string projectPath = TextFromPath(chosenPath.parent_path() / "Recon" / chosenPath.filename());
   int filesWritten = 0;
   const std::int32_t fileCount = project.Files.Count();
   try {

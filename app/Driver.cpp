@@ -7,6 +7,7 @@
 
 #include "app/SuiteSettings.h"
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/PlotConversion.h"
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string FileNameOnly(const std::string& path) {
-  return fs::path(path).filename().string();
+  return TextFromPath(PathFromText(path).filename());
 }
 
 // Fixed notation with one decimal, rounded half away from zero, '.' as separator.
@@ -58,11 +59,11 @@ TMainDriver::~TMainDriver() = default;
 void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // The plot file's folder becomes the folder the open dialog starts in. The process's working
   // directory is left alone: nothing below resolves a name against it.
-  const fs::path folder = fs::path(fileName).parent_path();
+  const fs::path folder = PathFromText(fileName).parent_path();
   if (!folder.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
-    Folder = (ec ? folder : absolute).string();
+    Folder = TextFromPath(ec ? folder : absolute);
   }
 
   TPlotReaderHooks hooks;
@@ -102,7 +103,7 @@ void TMainDriver::OpenPlotFile() {
   request.InitialFolder = Folder;
   if (request.InitialFolder.empty()) {
     std::error_code ec;
-    request.InitialFolder = fs::current_path(ec).string();
+    request.InitialFolder = TextFromPath(fs::current_path(ec));
   }
   if (const auto chosen = Window.AskOpenFileName(request)) LoadAndConvert(*chosen);
 }
@@ -126,20 +127,21 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath) {
 }
 
 std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress) try {
-  const fs::path chosen(chosenPath);
+  const fs::path chosen = PathFromText(chosenPath);
   const fs::path recon = chosen.parent_path() / "Recon";
+  const std::string reconText = TextFromPath(recon);
   std::error_code ec;
   if (!fs::is_directory(recon, ec)) {
     fs::create_directory(recon, ec);
-    if (ec) throw EInOutError("Cannot create folder \"" + recon.string() + "\": " + ec.message());
+    if (ec) throw EInOutError("Cannot create folder \"" + reconText + "\": " + ec.message());
   }
   // Not const: returned by moving, since nothing may fail once the files are written.
-  std::string projectPath = (recon / chosen.filename()).string();
+  std::string projectPath = TextFromPath(recon / chosen.filename());
 
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, recon.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
+  WriteProject(projectPath, reconText + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {

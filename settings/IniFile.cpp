@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 
 namespace brenlock {
 
@@ -54,8 +55,9 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return lines;
-  std::ifstream in(path, std::ios::binary);
+  const std::filesystem::path file = PathFromText(path);
+  if (std::filesystem::is_directory(file, ec)) return lines;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return lines;
   std::string text;
   try {
@@ -76,7 +78,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromText(path), std::ios::binary | std::ios::trunc);
   if (out) {
     for (const std::string& line : lines) {
       out.write(line.data(), static_cast<std::streamsize>(line.size()));

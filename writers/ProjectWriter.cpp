@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "containers/FilePaths.h"
 #include "writers/FileLibrary.h"
 #include "writers/NumberFormat.h"
 
@@ -38,12 +39,12 @@ class TReplacedFiles {
   /// save. A failure of the rotation is raised and leaves nothing recorded.
   void Begin(const std::string& path, const std::string& ext) {
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
+    const std::filesystem::path filePath = PathFromText(path);
+    const auto status = std::filesystem::status(filePath, ec);
     const bool existed = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     // Everything that may run out of memory comes before the rotation, and TakeBack allocates
     // nothing.
-    TFile file{path,
-               existed ? std::filesystem::path(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
+    TFile file{filePath, existed ? PathFromText(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
     Files.reserve(Files.size() + 1);
     RotateBackups(path, ext, 5);
     Files.push_back(std::move(file));
