@@ -13,22 +13,17 @@
 
 #include "app/Cli.h"
 #include "tests/app/TestFolder.h"
+#include "tests/support/Platform.h"
 
 namespace brenlock::test {
 
 class TConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    std::filesystem::create_directory(Dir / "config");
+    Config.emplace(SettingsBaseVariable, Dir / "config");
+    std::filesystem::create_directory(Dir.Path() / "config");
   }
-  void TearDown() override {
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
+  void TearDown() override { Config.reset(); }
 
   int Run(const std::vector<std::string>& args) {
     Out.str("");
@@ -39,7 +34,7 @@ class TConverterTest : public ::testing::Test {
   TTestFolder Dir;
   std::ostringstream Out;
   std::ostringstream Err;
-  std::optional<std::string> OldConfig;
+  std::optional<TEnvironment> Config;
 };
 
 }  // namespace brenlock::test

@@ -3,10 +3,13 @@
 // output file where it was), and does so again when the same save is repeated; once the obstacle
 // is gone, the save succeeds and the earlier versions are generation 1.
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -39,13 +42,14 @@ std::string Golden(const std::string& name) {
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
+    const std::string name = fs::relative(entry.path(), root).generic_string();
     if (name.starts_with("config")) continue;
     entries[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path());
   }
   return entries;
 }
 
+#ifndef _WIN32
 // Files larger than `bytes` cannot be written while it lives: a write that would pass the limit
 // fails part-way with "File too large", as on a full disk.
 class TFileSizeLimit {
@@ -68,6 +72,7 @@ class TFileSizeLimit {
   rlimit Old{};
   void (*OldHandler)(int) = nullptr;
 };
+#endif
 
 class FailedSave : public brenlock::test::TConverterTest {
  protected:
@@ -94,7 +99,9 @@ struct TCase {
   std::function<void()> During = {};           // runs around the save instead of plain Run
 };
 
+// The message with "{}" replaced by the test folder and its '/' by the system's separator.
 std::string Expand(std::string text, const fs::path& dir) {
+  if (fs::path::preferred_separator != '/') std::replace(text.begin(), text.end(), '/', '\\');
   for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, dir.string());
   return text;
 }
@@ -161,6 +168,10 @@ TEST_F(FailedSave, EveryFailureKeepsTheEarlierVersionsAlsoWhenRepeated) {
 }
 
 TEST_F(FailedSave, WriteFailingPartWay) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit that makes a write fail part-way; the writers' "
+                  "tests fail one through a sink that stops part-way";
+#else
   WriteEarlierVersions("cave.mak");
   WriteFile(Dir / "Recon/cave.makbk1", "older cave.mak");
   const auto before = Snapshot(Dir.Path());
@@ -187,6 +198,7 @@ TEST_F(FailedSave, WriteFailingPartWay) {
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.mak"), Golden("cave.mak"));
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk1"), "earlier cave.mak");
   EXPECT_EQ(ReadFile(Dir / "Recon/ENTRANCE.datbk1"), "earlier ENTRANCE.dat");
+#endif
 }
 
 TEST_F(FailedSave, FoldersThatCannotBeMade) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "containers/FilePaths.h"
+
 namespace brenlock::test {
 
 class TTestFolder {
@@ -25,7 +27,11 @@ class TTestFolder {
   TTestFolder& operator=(const TTestFolder&) = delete;
 
   const std::filesystem::path& Path() const noexcept { return Root; }
-  std::string operator/(const std::string& name) const { return (Root / name).string(); }
+  /// The path of `name` in the folder as the program prints it: `name`'s '/' become the system's
+  /// separator.
+  std::string operator/(const std::string& name) const {
+    return TextFromPath(Root / PathFromText(name).make_preferred());
+  }
 
  private:
   std::filesystem::path Root;

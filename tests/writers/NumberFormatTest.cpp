@@ -10,9 +10,11 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/Platform.h"
 #include "writers/OutputSink.h"
 
 using namespace brenlock;
+using brenlock::test::SetEnvironment;
 
 namespace {
 
@@ -102,13 +104,13 @@ TEST(NumberFormat, LocaleSeparatorsSwitch) {
 
 TEST(NumberFormat, UserLocaleIsReadFromTheEnvironment) {
   for (const char* name : {"C", "no_such_locale.UTF-8"}) {
-    ::setenv("LC_ALL", name, 1);
+    SetEnvironment("LC_ALL", name);
     ReadUserLocaleSeparators();
     UseLocaleSeparators(true);
     EXPECT_EQ(DecimalSeparator(), '.') << name;
     EXPECT_EQ(ThousandSeparator(), ',') << name;
   }
-  ::setenv("LC_ALL", "C", 1);
+  SetEnvironment("LC_ALL", "C");
   UseLocaleSeparators(false);
 }
 
