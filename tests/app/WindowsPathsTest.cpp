@@ -75,7 +75,7 @@ TEST_F(WindowsPaths, ProjectNamedWithEitherSeparatorADriveOrAnyLetters) {
   struct TCase {
     const char* Name;
     bool WindowsOnly;
-    std::string Folder;                              // of the plot and the project, in the test folder
+    std::string Folder;                                     // of the plot and the project, in the test folder
     std::function<std::string(const std::string&)> Output;  // the -o argument, from the plot's folder
   };
   const std::string greek = "\xCE\xA3\xCF\x80\xCE\xAE\xCE\xBB\xCE\xB1\xCE\xB9\xCE\xBF";  // "Σπήλαιο"
@@ -83,10 +83,13 @@ TEST_F(WindowsPaths, ProjectNamedWithEitherSeparatorADriveOrAnyLetters) {
       {"forward slashes", false, "a.b/c", [](const std::string& f) { return WithSlashes(f) + "/cave.mak"; }},
       {"backslashes", true, "a.b/c", [](const std::string& f) { return f + "\\cave.mak"; }},
       {"both separators", true, "a.b/c", [](const std::string& f) { return f + "/cave"; }},
-      {"non-ASCII folder", false, "H\xC3\xB6hle " + greek, [](const std::string& f) { return f + "/cave.mak"; }},
+      {"non-ASCII folder", false, "H\xC3\xB6hle " + greek,
+       [](const std::string& f) { return f + "/cave.mak"; }},
       {"no -o, non-ASCII folder", false, "\xE6\xB4\x9E\xE7\xAA\x9F", nullptr},  // "洞窟"
       {"extended-length prefix", true, "long",
-       [](const std::string& f) { return "\\\\?\\" + TextFromPath(fs::absolute(PathFromText(f))) + "\\cave.mak"; }},
+       [](const std::string& f) {
+         return "\\\\?\\" + TextFromPath(fs::absolute(PathFromText(f))) + "\\cave.mak";
+       }},
       {"drive and folder relative to it", true, "rel",
        [](const std::string& f) {
          // "C:rel\cave.mak" in the working folder of drive C, made the test folder's parent here.
@@ -125,7 +128,7 @@ TEST_F(WindowsPaths, SectionsNamedAfterDevicesKeepTheirData) {
   ASSERT_EQ(Run({Dir / "devices.plt"}), ExitOk) << Err.str();
 
   const std::string project = ReadFile(Dir / "Recon/devices.mak");
-  const char* const files[] = {"CON_.dat",  "aux_.x.dat", "Nul_.dat", "COM1_.dat",
+  const char* const files[] = {"CON_.dat",  "aux_.x.dat",   "Nul_.dat",    "COM1_.dat",
                                "lpt9_.dat", "PRN_  .x.dat", "H\xF6hle.dat"};
   n = 0;
   for (const char* name : files) {
