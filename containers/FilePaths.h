@@ -24,15 +24,6 @@ std::string TextFromPath(const std::filesystem::path& path);
 /// Windows the conversion of the name may raise std::bad_alloc.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
-/// Whether `c` separates folders in a path: '/' everywhere, and on Windows '\' too.
-constexpr bool IsFolderSeparator(char c) noexcept {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
-
 #ifdef _WIN32
 /// UTF-16 text of the system (arguments, environment) as UTF-8, and back; an unpaired surrogate
 /// becomes U+FFFD.
