@@ -65,7 +65,8 @@ TEST(FilePaths, FilesNamedWithAnyLettersOpen) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("brenlock-file-paths-" + std::to_string(test::ProcessId()));
   std::filesystem::create_directories(folder);
-  const std::string name = TextFromPath(folder) + "/\xCE\xA3\xCF\x80\xCE\xAE\xCE\xBB\xCE\xB1\xCE\xB9\xCE\xBF.dat";
+  const std::string name =
+      TextFromPath(folder) + "/\xCE\xA3\xCF\x80\xCE\xAE\xCE\xBB\xCE\xB1\xCE\xB9\xCE\xBF.dat";
   std::FILE* file = OpenFile(name, "wb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(std::fwrite("cave", 1, 4, file), 4u);
