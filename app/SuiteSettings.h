@@ -17,7 +17,7 @@ extern std::string YearNotice;       // "Copyright YYYY"
 /// Runs the three steps below once; safe to call again (tests do).
 void InitSuiteSettings();
 /// %APPDATA%\SubFolder\ on Windows; elsewhere $XDG_CONFIG_HOME/SubFolder/ (default
-/// ~/.config/SubFolder/). Created one level; failures ignored.
+/// ~/.config/SubFolder/). Created with its missing parents; failures ignored.
 std::string GetSuiteDataFolder(const std::string& subFolder);
 void ReadUnitsSetting();
 /// From the program file's last-write date (local time) and the program's file version.

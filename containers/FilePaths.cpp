@@ -1,6 +1,9 @@
 #include "containers/FilePaths.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #endif
 
@@ -131,6 +134,14 @@ std::string TextFromPath(const std::filesystem::path& path) {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   const std::wstring widePath = WideFromText(path);
+  if (std::string_view(mode).find('x') != std::string_view::npos) {
+    // The system's C library knows no "x" (create, but only a new file): the file is made so.
+    const int fd = _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) _close(fd);
+    return file;
+  }
   const std::wstring wideMode = WideFromText(mode);
   return _wfopen(widePath.c_str(), wideMode.c_str());
 }

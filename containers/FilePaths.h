@@ -20,8 +20,9 @@ std::filesystem::path PathFromText(std::string_view text);
 /// The text of `path`, UTF-8 on Windows; on Linux its bytes as they are.
 std::string TextFromPath(const std::filesystem::path& path);
 
-/// std::fopen of the path that `path` names; null with errno set when it cannot be opened. On
-/// Windows the conversion of the name may raise std::bad_alloc.
+/// std::fopen of the path that `path` names; null with errno set when it cannot be opened. The
+/// mode "wbx" makes a new file only, on Windows too. On Windows the conversion of the name may
+/// raise std::bad_alloc.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
 #ifdef _WIN32

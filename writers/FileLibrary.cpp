@@ -50,20 +50,27 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
   return path + ext;
 }
 
+namespace {
+
+// ClearReadOnly of a path in the system's form; allocates nothing.
+void ClearReadOnlyAt(const fs::path& path) noexcept {
+#ifdef _WIN32
+  // The read-only attribute off and the archive attribute on (the file is to be backed up), the
+  // others kept.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(path.c_str(), (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) | FILE_ATTRIBUTE_ARCHIVE);
+#else
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+#endif
+}
+
+}  // namespace
+
 void ClearReadOnly(const std::string& path) noexcept {
   try {
-#ifdef _WIN32
-    // The read-only attribute off and the archive attribute on (the file is to be backed up),
-    // the others kept.
-    const std::wstring wide = WideFromText(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-      SetFileAttributesW(wide.c_str(),
-                         (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) | FILE_ATTRIBUTE_ARCHIVE);
-#else
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
-#endif
+    ClearReadOnlyAt(PathFromText(path));
   } catch (...) {
     // Even the copy of the path fails when memory runs out; like every failure here, it is ignored.
   }
@@ -94,6 +101,67 @@ void RotateBackups(const std::string& path, std::string ext, int generations) {
   for (int g = generations; g >= 2; --g)
     BackupFile(ChangeFileExt(path, ext + std::to_string(g - 1)), ext + std::to_string(g));
   BackupFile(path, ext + "1");
+}
+
+void TBackupRotation::Rotate(const std::string& path, std::string ext, int generations) {
+  AddLeadingDot(ext);
+  // Every name and every record is made before the first move, so that running out of memory
+  // never comes between a move and its record.
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(generations) + 1);
+  names.push_back(path);
+  for (int g = 1; g <= generations; ++g) names.push_back(ChangeFileExt(path, ext + std::to_string(g)));
+  Steps.reserve(Steps.size() + 2 * names.size());
+  for (std::size_t g = names.size() - 1; g >= 1; --g) Move(names[g - 1], names[g]);
+}
+
+void TBackupRotation::Move(const std::string& from, const std::string& to) {
+  if (!IsFile(from)) return;  // a missing generation is skipped
+  if (Exists(to)) {
+    std::error_code ec;
+    // Only a file is set aside: a folder standing at the backup's name is a failure.
+    if (fs::is_directory(fs::symlink_status(PathFromText(to), ec)))
+      throw EError("Cannot Delete Old Backup File");
+    std::string aside = to + ".old";
+    for (int n = 2; Exists(aside); ++n) aside = to + ".old" + std::to_string(n);
+    TStep step{TKind::SetAside, PathFromText(to), PathFromText(aside)};
+    fs::rename(step.From, step.To, ec);
+    if (ec) throw EError("Cannot Delete Old Backup File");
+    Steps.push_back(std::move(step));
+  }
+  TStep step{TKind::Moved, PathFromText(from), PathFromText(to)};
+  ClearReadOnly(from);
+  std::error_code ec;
+  fs::rename(step.From, step.To, ec);
+  if (ec) throw EError("Cannot Rename File");
+  Steps.push_back(std::move(step));
+}
+
+void TBackupRotation::Creating(const std::string& path) {
+  Steps.push_back({TKind::Created, PathFromText(path), {}});
+}
+
+void TBackupRotation::Commit() noexcept {
+  for (const TStep& step : Steps) {
+    if (step.Kind != TKind::SetAside) continue;
+    std::error_code ec;
+    ClearReadOnlyAt(step.To);
+    if (fs::is_regular_file(fs::symlink_status(step.To, ec))) fs::remove(step.To, ec);
+  }
+  Steps.clear();
+}
+
+void TBackupRotation::Undo() noexcept {
+  for (auto step = Steps.rbegin(); step != Steps.rend(); ++step) {
+    std::error_code ec;
+    if (step->Kind == TKind::Created) {
+      // Only a file the save made: a folder that stood in the way stays.
+      if (fs::is_regular_file(fs::symlink_status(step->From, ec))) fs::remove(step->From, ec);
+    } else if (!fs::exists(fs::symlink_status(step->From, ec))) {
+      fs::rename(step->To, step->From, ec);
+    }
+  }
+  Steps.clear();
 }
 
 }  // namespace brenlock

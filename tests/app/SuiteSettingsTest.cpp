@@ -72,12 +72,30 @@ TEST(SuiteSettings, DataFolderDefaultsToDotConfigUnderHome) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / ".config/quarvel"));
 }
 
-TEST(SuiteSettings, FolderThatCannotBeCreatedIsIgnored) {
+TEST(SuiteSettings, MissingParentsAreMadeAndAFolderThatCannotBeIsIgnored) {
   TTestFolder dir;
-  // Only one level is created: a missing parent is not made.
-  TEnvironment base(SettingsBaseVariable, dir / "missing/parent");
-  EXPECT_EQ(GetSuiteDataFolder("quarvel"), dir / "missing/parent/quarvel/");
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  {
+    // A fresh account: not even the settings base exists yet.
+    TEnvironment base(SettingsBaseVariable, dir / "missing/parent");
+    InitSuiteSettings();
+    EXPECT_EQ(SuiteDataFolder, dir / "missing/parent/quarvel/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "missing/parent/quarvel"));
+  }
+#ifndef _WIN32  // Windows has no default base
+  {
+    TEnvironment home("HOME", dir / "home");
+    TEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(GetSuiteDataFolder("quarvel"), dir / "home/.config/quarvel/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.config/quarvel"));
+  }
+#endif
+  // A file stands where a folder must go: nothing is made, nothing fails.
+  WriteFile(dir / "file", "in the way");
+  TEnvironment base(SettingsBaseVariable, dir / "file/config");
+  EXPECT_NO_THROW(InitSuiteSettings());
+  EXPECT_EQ(SuiteDataFolder, dir / "file/config/quarvel/");
+  EXPECT_EQ(FeetPerMetre, 1 / 0.3048);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "file/config"));
 }
 
 TEST(SuiteSettings, UnitsSetting) {
