@@ -12,6 +12,7 @@
 
 #include "app/Driver.h"
 #include "app/SuiteSettings.h"
+#include "containers/FilePaths.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
 
@@ -263,8 +264,7 @@ void PrintUsageError(std::ostream& err, const std::string& message) {
 
 // "NAME" without an extension gets ".mak", as the save dialog's default extension gives it.
 std::string WithProjectExtension(const std::string& name) {
-  const std::filesystem::path path(name);
-  return path.has_extension() ? name : name + ".mak";
+  return PathFromText(name).has_extension() ? name : name + ".mak";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/SuiteSettings.h"
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/PlotConversion.h"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string FileNameOnly(const std::string& path) {
-  return fs::path(path).filename().string();
+  return TextFromPath(PathFromText(path).filename());
 }
 
 // Fixed notation with one decimal, rounded half away from zero, '.' as separator.
@@ -65,11 +66,11 @@ TMainDriver::~TMainDriver() = default;
 void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // The plot file's folder becomes the folder the open dialog starts in. The process's working
   // directory is left alone: nothing below resolves a name against it.
-  const fs::path folder = fs::path(fileName).parent_path();
+  const fs::path folder = PathFromText(fileName).parent_path();
   if (!folder.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
-    FCurrentFolder = (ec ? folder : absolute).string();
+    FCurrentFolder = TextFromPath(ec ? folder : absolute);
   }
 
   // The window and the project keep the file they show until nothing but memory can fail. The plot
@@ -151,7 +152,7 @@ void TMainDriver::OpenPlotFile() {
   request.InitialFolder = FCurrentFolder;
   if (request.InitialFolder.empty()) {
     std::error_code ec;
-    request.InitialFolder = fs::current_path(ec).string();
+    request.InitialFolder = TextFromPath(fs::current_path(ec));
   }
   if (const auto chosen = Window.AskOpenFileName(request)) LoadAndConvert(*chosen);
 }
@@ -161,20 +162,20 @@ std::string TMainDriver::ProposedProjectName() const {
 }
 
 std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
-  const fs::path chosen(chosenPath);
+  const fs::path chosen = PathFromText(chosenPath);
   const fs::path folder = chosen.parent_path();
   // The name of the chosen folder; a bare name is in the working folder.
   std::error_code ec;
   fs::path named = folder.empty() ? fs::current_path(ec) : fs::absolute(folder, ec);
   named = named.lexically_normal();
   if (!named.has_filename()) named = named.parent_path();
-  if (SameTextIgnoringCase(named.filename().string(), "Recon"))
-    return ((folder.empty() ? fs::path(".") : folder) / chosen.filename()).string();
-  return (folder / "Recon" / chosen.filename()).string();
+  if (SameTextIgnoringCase(TextFromPath(named.filename()), "Recon"))
+    return TextFromPath((folder.empty() ? fs::path(".") : folder) / chosen.filename());
+  return TextFromPath(folder / "Recon" / chosen.filename());
 }
 
 void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
-  const std::string name = fs::path(chosenPath).filename().string();
+  const std::string name = TextFromPath(PathFromText(chosenPath).filename());
   const TCaveFileArray& files = FProject->Files;
   for (std::int32_t i = 0; i < files.Count(); ++i) {
     const TCaveFile& file = files.GetCaveFile(i);
@@ -195,7 +196,7 @@ std::optional<std::string> TMainDriver::SaveAs() {
   // The file replaced is the project file in its folder, not the one the dialog showed.
   const std::string projectPath = ProjectPathFor(*chosen);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(projectPath, ec)) && !Window.ConfirmOverwrite(projectPath))
+  if (fs::exists(fs::symlink_status(PathFromText(projectPath), ec)) && !Window.ConfirmOverwrite(projectPath))
     return std::nullopt;
   return SaveProjectTo(*chosen);
 }
@@ -208,17 +209,18 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
   CheckProjectName(chosenPath);
   // Not const: returned by moving, since nothing may fail once the files are written.
   std::string projectPath = ProjectPathFor(chosenPath);
-  const fs::path folder = fs::path(projectPath).parent_path();
+  const fs::path folder = PathFromText(projectPath).parent_path();
+  const std::string folderText = TextFromPath(folder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     fs::create_directory(folder, ec);
-    if (ec) throw EInOutError("Cannot create folder \"" + folder.string() + "\": " + ec.message());
+    if (ec) throw EInOutError("Cannot create folder \"" + folderText + "\": " + ec.message());
   }
 
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *FProject,
+  WriteProject(projectPath, folderText + static_cast<char>(fs::path::preferred_separator), *FProject,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {

@@ -192,7 +192,7 @@ void WriteNumber(TOutputSink& file, double value, int width, int decimals) {
   file.Write(FormatNumber(value, width, decimals));
 }
 
-void AppendInteger(std::string& out, long value) {
+void AppendInteger(std::string& out, std::int64_t value) {
   char buffer[24];
   const auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, res.ptr);

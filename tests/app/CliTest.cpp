@@ -55,7 +55,7 @@ class Cli : public brenlock::test::TConverterTest {
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(Dir.Path())) {
-      const std::string name = fs::relative(entry.path(), Dir.Path()).string();
+      const std::string name = fs::relative(entry.path(), Dir.Path()).generic_string();
       if (!name.starts_with("config")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -519,16 +520,22 @@ TEST(Driver, ProjectPathIsInReconUnlessTheChosenFolderIsRecon) {
       {"/caves/Recon/./cave.mak", "/caves/Recon/./cave.mak"},
       {"out/cave.mak", "out/Recon/cave.mak"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TMainDriver::ProjectPathFor(c.Chosen), c.Project) << c.Chosen;
+  // With '/' for the system's separator, which Windows puts between the folder and "Recon".
+  auto projectPath = [](const std::string& chosen) {
+    std::string path = TMainDriver::ProjectPathFor(chosen);
+    if (fs::path::preferred_separator != '/') std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  for (const auto& c : cases) EXPECT_EQ(projectPath(c.Chosen), c.Project) << c.Chosen;
 
   // A bare name is in the working folder, which may itself be "Recon".
   TTempFolder dir;
   fs::create_directories(dir / "Recon");
   const fs::path working = fs::current_path();
   fs::current_path(dir.Path());
-  const std::string outside = TMainDriver::ProjectPathFor("cave.mak");
+  const std::string outside = projectPath("cave.mak");
   fs::current_path(dir / "Recon");
-  const std::string inside = TMainDriver::ProjectPathFor("cave.mak");
+  const std::string inside = projectPath("cave.mak");
   fs::current_path(working);
   EXPECT_EQ(outside, "Recon/cave.mak");
   EXPECT_EQ(inside, "./cave.mak");
