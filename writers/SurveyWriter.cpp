@@ -117,7 +117,7 @@ void WriteColumnHeader(TOutputSink& out, const TSurveyHeader& header) {
 }
 
 void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& header) {
-  SetNumberFormat(5, 2);
+  SetNumberFormat(ShotNumberWidth, ShotNumberDecimals);
   // The stations and numbers go into a buffer first and into the line with one append; a number
   // PutNumber does not write goes its own way between two parts.
   char text[20 + 21 + 9 * (1 + NumberRoom)];
@@ -129,13 +129,13 @@ void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& heade
   };
   const auto number = [&](double v) {
     *p++ = ' ';
-    if (char* end = PutNumber(p, v, 5, 2)) {
+    if (char* end = PutNumber(p, v, ShotNumberWidth, ShotNumberDecimals)) {
       p = end;
       return;
     }
     line.append(text, static_cast<std::size_t>(p - text));
     p = text;
-    AppendNumber(line, v, 5, 2);
+    AppendNumber(line, v, ShotNumberWidth, ShotNumberDecimals);
   };
   station(shot.FromStation.View(), 20);
   station(shot.ToStation.View(), 21);
