@@ -10,6 +10,7 @@
 // as "NaN", "Inf" and "-Inf", right-justified in the W + 1 + D characters of a normal value (W
 // when D is 0), so that the columns of a line stay where they are.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ inline constexpr int NumberRoom = 64;
 /// of the many that are written without the general method and it takes at most NumberRoom
 /// characters; otherwise writes nothing and returns null (AppendNumber then writes it).
 char* PutNumber(char* at, double value, int width, int decimals) noexcept;
+/// The number that number(W, D) writes for the value, as a count of units of 10^-decimals (the
+/// text then carries a '-' when the value is negative and the count is not 0): true when the
+/// writers take their exact integer way for it, as for most values; false when only the text
+/// tells (a value at or very near a rounding tie, out of that way's range, or not finite).
+bool WrittenUnits(double value, int decimals, std::uint64_t& units) noexcept;
 /// number(W, D) of the value with the current format.
 std::string FormatNumber(double value);
 void WriteNumber(TOutputSink& file, double value);
