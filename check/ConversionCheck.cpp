@@ -15,29 +15,20 @@ namespace brenlock {
 
 namespace {
 
+// Records this many ahead are fetched into the cache while one is worked on: the point and shot
+// records are a few hundred bytes apart, and waiting for each of them took most of the time.
+constexpr std::int32_t kFetchAhead = 8;
+
+template <typename T>
+void FetchAhead(const T& record) noexcept {
+  __builtin_prefetch(&record);
+  __builtin_prefetch(reinterpret_cast<const char*>(&record) + 64);
+}
+
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Progress is reported each time this much work more is done.
 constexpr std::int64_t kProgressStep = 1 << 16;
-
-std::uint64_t HashName(std::string_view name) noexcept {
-  std::uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    h = (h ^ word) * 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  if (i < name.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, name.size() - i);
-    h = (h ^ word) * 0x94D049BB133111EBu;
-    h ^= h >> 29;
-  }
-  h *= 0xFF51AFD7ED558CCDu;
-  return h ^ (h >> 32);
-}
 
 bool SamePosition(const T3DVector& a, const T3DVector& b) noexcept {
   auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
@@ -54,29 +45,53 @@ double Length(const T3DVector& a) noexcept {
   return std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
 }
 
-// A measurement of a shot as the survey data file holds it, read back: its value and half a unit
-// of its last decimal.
-struct TWritten {
-  double Value;
-  double HalfUnit;
+constexpr std::uint64_t kExactUnits = std::uint64_t{1} << 53;  // integers a double holds exactly
+
+// A written number read back, with its count of units of the last decimal when the writers gave
+// it (Whole), which the angles use to find their sine and cosine in a table.
+struct TReading {
+  TWrittenNumber Number;
+  bool Whole;
+  std::int64_t Units;
 };
 
-TWritten ReadBack(double value, std::string& spill) {
-  char room[NumberRoom];
-  const char* begin = room;
-  const char* end = PutNumber(room, value, ShotNumberWidth, ShotNumberDecimals);
-  if (end == nullptr) {
-    spill.clear();
-    AppendNumber(spill, value, ShotNumberWidth, ShotNumberDecimals);
-    begin = spill.data();
-    end = begin + spill.size();
-  }
+// The value of the text the writers make of `value`, read with from_chars.
+[[gnu::noinline]] TReading ReadText(double value) {
+  std::string text;
+  AppendNumber(text, value, ShotNumberWidth, ShotNumberDecimals);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
   while (begin < end && *begin == ' ') ++begin;
-  TWritten w{kNaN, 0.5};
-  std::from_chars(begin, end, w.Value);
-  if (const char* point = std::find(begin, end, '.'); point != end)
-    for (auto decimals = end - point - 1; decimals > 0; --decimals) w.HalfUnit /= 10;
-  return w;
+  TReading r{{std::numeric_limits<double>::quiet_NaN(), 0.5}, false, 0};
+  std::from_chars(begin, end, r.Number.Value);
+  // The decimals are the digits after the '.', at the end of the text.
+  const char* last = end;
+  while (last > begin && last[-1] >= '0' && last[-1] <= '9') --last;
+  if (last > begin && last[-1] == '.')
+    for (auto decimals = end - last; decimals > 0; --decimals) r.Number.HalfUnit /= 10;
+  return r;
+}
+
+TReading Read(double value) {
+  constexpr double kScale = [] {
+    double scale = 1;
+    for (int i = 0; i < ShotNumberDecimals; ++i) scale *= 10;
+    return scale;
+  }();
+  // Where the writers count the written number in units of its last decimal, the text is those
+  // units: its value is units / 10^decimals, a division of two integers a double holds exactly,
+  // which rounds to the double nearest to the decimal value, the same double that from_chars
+  // gives for the text. Elsewhere (near a rounding tie, very large values, NaN, Inf) the text
+  // itself is read.
+  std::uint64_t units = 0;
+  if (WrittenUnits(value, ShotNumberDecimals, units) && units < kExactUnits) {
+    const bool negative = value < 0 && units != 0;
+    const double magnitude = static_cast<double>(units) / kScale;
+    return {{negative ? -magnitude : magnitude, 0.5 / kScale},
+            true,
+            negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units)};
+  }
+  return ReadText(value);
 }
 
 // Sine and cosine of an angle in degrees, exact at the multiples of 90 that vertical and
@@ -101,182 +116,222 @@ void SinCosDegrees(double degrees, double& sine, double& cosine) noexcept {
   }
 }
 
+// The sine and cosine of written angles, each worked out once: angles written with two decimals
+// are whole hundredths of a degree, from -360 to 360 degrees.
+class TAngleTable {
+ public:
+  void SinCos(const TReading& angle, double& sine, double& cosine) {
+    if constexpr (ShotNumberDecimals == 2) {
+      if (angle.Whole && angle.Units >= -kRange && angle.Units <= kRange) {
+        TEntry& entry = Entries[static_cast<std::size_t>(angle.Units + kRange)];
+        if (!entry.Known) {
+          SinCosDegrees(angle.Number.Value, entry.Sine, entry.Cosine);
+          entry.Known = true;
+        }
+        sine = entry.Sine;
+        cosine = entry.Cosine;
+        return;
+      }
+    }
+    SinCosDegrees(angle.Number.Value, sine, cosine);
+  }
+
+ private:
+  static constexpr std::int64_t kRange = 36000;
+  struct TEntry {
+    double Sine = 0;
+    double Cosine = 0;
+    bool Known = false;
+  };
+  std::vector<TEntry> Entries = std::vector<TEntry>(2 * kRange + 1);
+};
+
 }  // namespace
+
+TWrittenNumber ReadShotNumber(double value) {
+  return Read(value).Number;
+}
 
 TConversionCheck::TConversionCheck(const TPlotModel& plot, const TProjectFile& project,
                                    const TCheckProgress& progress)
-    : Plot(plot), OnProgress(progress) {
+    : Plot(plot), OnProgress(progress), Graph(*plot.StationGraph) {
   std::int64_t shots = 0;
   for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
     const TCaveFile& file = project.Files.GetCaveFile(i);
     for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) shots += file.Surveys.GetSurvey(j).Shots.Count();
   }
   Total = plot.PlotPoints->Count() + 2 * shots;
+  NextReport = OnProgress ? kProgressStep : std::numeric_limits<std::int64_t>::max();
+  LegEnds.reserve(static_cast<std::size_t>(shots));
   ReadPoints(plot);
-  ReadShots(plot, project);
+  ReadShots(project);
   Walk();
   Summarize(plot);
   if (OnProgress) OnProgress(Total, Total);
 }
 
-void TConversionCheck::Progress(std::int64_t step) {
-  const std::int64_t before = Done;
-  Done += step;
-  if (OnProgress && before / kProgressStep != Done / kProgressStep) OnProgress(std::min(Done, Total), Total);
+void TConversionCheck::Report() {
+  while (NextReport <= Done) NextReport += kProgressStep;
+  OnProgress(std::min(Done, Total), Total);
 }
 
 std::string_view TConversionCheck::StationName(std::int32_t station) const noexcept {
-  const std::int32_t point = FirstPoint[Index(station)];
-  if (point >= 0) return Plot.PlotPoints->At(point).Station.View();
-  return ShotOnlyNames[Index(-point - 1)];
+  if (station < GraphStations) return Graph.Stations->Keys().View(station);
+  return ExtraNames[Index(station - GraphStations)];
 }
 
 std::int32_t TConversionCheck::FindStation(std::string_view name) const noexcept {
-  if (Table.empty()) return -1;
-  const std::uint64_t hash = HashName(name);
-  for (std::uint64_t at = hash & TableMask;; at = (at + 1) & TableMask) {
-    const std::uint64_t slot = Table[at];
-    if (slot == 0) return -1;
-    const auto station = static_cast<std::int32_t>(slot & 0xFFFFFFFFu) - 1;
-    if ((slot >> 32) == (hash >> 32) && StationName(station) == name) return station;
+  if (GraphStations > 0 && name.size() <= static_cast<std::size_t>(Graph.Stations->Keys().MaxLength())) {
+    const std::int32_t station = Graph.FindStation(name);
+    if (station >= 0 && station < GraphStations) return station;
   }
+  const auto it = ExtraIndex.find(name);
+  return it == ExtraIndex.end() ? -1 : it->second;
 }
 
 std::int32_t TConversionCheck::FindOrAdd(std::string_view name, std::int32_t point) {
-  // The table stays at most half full.
-  if ((FirstPoint.size() + 1) * 2 > Table.size()) {
-    std::size_t size = Table.empty() ? 64 : Table.size() * 2;
-    while (size < (FirstPoint.size() + 1) * 2) size *= 2;
-    std::vector<std::uint64_t> old(size, 0);
-    old.swap(Table);
-    TableMask = size - 1;
-    for (std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      const auto station = static_cast<std::int32_t>(slot & 0xFFFFFFFFu) - 1;
-      std::uint64_t at = HashName(StationName(station)) & TableMask;
-      while (Table[at] != 0) at = (at + 1) & TableMask;
-      Table[at] = slot;
-    }
-  }
-  const std::uint64_t hash = HashName(name);
-  std::uint64_t at = hash & TableMask;
-  for (;; at = (at + 1) & TableMask) {
-    const std::uint64_t slot = Table[at];
-    if (slot == 0) break;
-    const auto station = static_cast<std::int32_t>(slot & 0xFFFFFFFFu) - 1;
-    if ((slot >> 32) == (hash >> 32) && StationName(station) == name) return station;
-  }
+  const std::int32_t station = FindStation(name);
+  return station >= 0 ? station : AddExtra(name, point);
+}
+
+std::int32_t TConversionCheck::AddExtra(std::string_view name, std::int32_t point) {
   const auto station = static_cast<std::int32_t>(FirstPoint.size());
-  if (point >= 0) {
-    FirstPoint.push_back(point);
-  } else {
-    ShotOnlyNames.push_back(name);
-    FirstPoint.push_back(-static_cast<std::int32_t>(ShotOnlyNames.size()));
-  }
-  Table[at] = (hash & 0xFFFFFFFF00000000u) | static_cast<std::uint64_t>(station + 1);
+  ExtraNames.push_back(name);
+  ExtraIndex.emplace(name, station);
+  FirstPoint.push_back(point);
   return station;
 }
 
 void TConversionCheck::ReadPoints(const TPlotModel& plot) {
   const TPlotArray& points = *plot.PlotPoints;
   const std::int32_t count = points.Count();
-  // Sized for every point a station of its own: no growth while the points are read.
-  std::size_t size = 64;
-  while (size < (static_cast<std::size_t>(count) + 1) * 2) size *= 2;
-  Table.assign(size, 0);
-  TableMask = size - 1;
-  FirstPoint.reserve(static_cast<std::size_t>(count));
-  PointStation.resize(static_cast<std::size_t>(count));
+  GraphStations = Graph.StationCount();
+  FirstPoint.assign(Index(GraphStations), -1);
+  // The reader made the graph's stations from the draws: draw k (a point after the first with the
+  // letter D or d) is edge e, from the station of point k - 1 to its own. Most points thus find
+  // their station without a look-up; one whose name does not match is looked up by name.
+  const TEdgeArray& edges = *Graph.Edges;
+  const std::int32_t edgeCount = edges.Count();
+  const THugeString& keys = Graph.Stations->Keys();
+  auto draws = [&](std::int32_t k) {
+    const char kind = points.At(k).Kind;
+    return k > 0 && (kind == 'D' || kind == 'd');
+  };
+  // The conversion walks the points of every survey of every section, which run from the first
+  // survey's first point to the end, and makes a shot of each upper-case draw after the first point.
+  std::int32_t firstShotPoint = count;
+  if (plot.Sections->Count() > 0 && plot.Sections->At(0).FirstSurvey >= 0 &&
+      plot.Sections->At(0).FirstSurvey < plot.PlotSurveys->Count())
+    firstShotPoint = std::max(1, plot.PlotSurveys->At(plot.Sections->At(0).FirstSurvey).FirstPoint);
+
   std::vector<bool> seenTwice;
+  std::int32_t e = 0;
+  std::int32_t previous = -1;
   for (std::int32_t k = 0; k < count; ++k) {
+    if (k + kFetchAhead < count) FetchAhead(points.At(k + kFetchAhead));
     const TPlotPoint& point = points.At(k);
-    const std::int32_t station = FindOrAdd(point.Station.View(), k);
-    PointStation[Index(k)] = station;
-    if (Index(station) >= seenTwice.size()) seenTwice.resize(Index(station) + 1, false);
-    const std::int32_t first = FirstPoint[Index(station)];
-    if (first != k && !seenTwice[Index(station)] &&
-        !SamePosition(points.At(first).Position, point.Position)) {
-      seenTwice[Index(station)] = true;
-      SecondPositions.emplace_back(station, k);
+    const std::string_view name = point.Station.View();
+    std::int32_t candidate = -1;
+    if (draws(k)) {
+      if (e < edgeCount) candidate = edges.ToStations->Get(e);
+      ++e;
+    } else if (k + 1 < count && e < edgeCount && draws(k + 1)) {
+      candidate = edges.FromStations->Get(e);
     }
+    const std::int32_t station = candidate >= 0 && candidate < GraphStations && keys.View(candidate) == name
+                                     ? candidate
+                                     : FindOrAdd(name, k);
+    std::int32_t& first = FirstPoint[Index(station)];
+    if (first < 0) {
+      first = k;
+    } else if (first != k && !SamePosition(points.At(first).Position, point.Position)) {
+      if (seenTwice.size() <= Index(station)) seenTwice.resize(FirstPoint.size(), false);
+      if (!seenTwice[Index(station)]) {
+        seenTwice[Index(station)] = true;
+        SecondPositions.emplace_back(station, k);
+      }
+    }
+    if (point.Kind == 'D' && k >= firstShotPoint) LegEnds.push_back({previous, station});
+    previous = station;
     Progress(1);
   }
 }
 
-void TConversionCheck::ReadShots(const TPlotModel& plot, const TProjectFile& project) {
-  const TPlotArray& points = *plot.PlotPoints;
-  const std::int32_t sections = plot.Sections->Count();
-  std::string spill;
+void TConversionCheck::ReadShots(const TProjectFile& project) {
+  const std::size_t expected = LegEnds.size();
+  LegShapes.resize(LegEnds.capacity());
+  std::size_t n = 0;
+  TAngleTable angles;
   for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
     const TCaveFile& file = project.Files.GetCaveFile(i);
-    std::int32_t firstSurvey = 0, lastSurvey = -1;
-    if (i < sections) plot.GetSectionSurveys(i, firstSurvey, lastSurvey);
     for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) {
       const TShotArray& shots = file.Surveys.GetSurvey(j).Shots;
-      SurveyStarts.push_back({static_cast<std::int32_t>(Legs.size()), i, j});
-      // Survey j of file i was made from the j-th plot survey of section i, one shot per upper-case
-      // draw from the point before it: the point records name each shot's stations, and a match of
-      // names spares looking them up. A shot that matches no point is looked up by its names.
-      std::int32_t k = 0, lastPoint = -1;
-      if (j <= lastSurvey - firstSurvey) plot.GetSurveyPoints(firstSurvey + j, k, lastPoint);
-      for (std::int32_t n = 0; n < shots.Count(); ++n) {
-        const TShot& shot = shots.At(n);
-        while (k <= lastPoint && (k == 0 || points.At(k).Kind != 'D')) ++k;
-        std::int32_t from = -1, to = -1;
-        if (k <= lastPoint) {
-          if (points.At(k - 1).Station.View() == shot.FromStation.View()) from = PointStation[Index(k - 1)];
-          if (points.At(k).Station.View() == shot.ToStation.View()) to = PointStation[Index(k)];
-          ++k;
+      SurveyStarts.push_back({static_cast<std::int32_t>(n), i, j});
+      for (std::int32_t m = 0; m < shots.Count(); ++m, ++n) {
+        if (m + kFetchAhead < shots.Count()) FetchAhead(shots.At(m + kFetchAhead));
+        const TShot& shot = shots.At(m);
+        if (n == LegEnds.size()) {
+          LegEnds.push_back({-1, -1});
+          LegShapes.resize(LegEnds.size());
         }
-        if (from < 0) from = FindOrAdd(shot.FromStation.View(), -1);
-        if (to < 0) to = FindOrAdd(shot.ToStation.View(), -1);
+        TLegEnds& ends = LegEnds[n];
+        // The shot the conversion made of the n-th draw joins the stations of that draw's two
+        // points; a shot of other names is looked up by them.
+        if (n >= expected || StationName(ends.From) != shot.FromStation.View())
+          ends.From = FindOrAdd(shot.FromStation.View(), -1);
+        if (n >= expected || StationName(ends.To) != shot.ToStation.View())
+          ends.To = FindOrAdd(shot.ToStation.View(), -1);
 
-        const TWritten length = ReadBack(shot.Length, spill);
-        const TWritten bearing = ReadBack(shot.Bearing, spill);
-        const TWritten inclination = ReadBack(shot.Inclination, spill);
+        const TWrittenNumber length = Read(shot.Length).Number;
+        const TReading bearing = Read(shot.Bearing);
+        const TReading inclination = Read(shot.Inclination);
         double sinB, cosB, sinI, cosI;
-        SinCosDegrees(bearing.Value, sinB, cosB);
-        SinCosDegrees(inclination.Value, sinI, cosI);
+        angles.SinCos(bearing, sinB, cosB);
+        angles.SinCos(inclination, sinI, cosI);
         const double horizontal = length.Value * cosI;
-        TLeg leg{from, to, {horizontal * sinB, horizontal * cosB, length.Value * sinI}, 0};
-        leg.Bound = length.HalfUnit +
-                    std::fabs(length.Value) * (bearing.HalfUnit + inclination.HalfUnit) * kRadiansPerDegree;
-        Legs.push_back(leg);
+        TLegShape& shape = LegShapes[n];
+        shape.Offset = {horizontal * sinB, horizontal * cosB, length.Value * sinI};
+        shape.Bound = length.HalfUnit + std::fabs(length.Value) *
+                                            (bearing.Number.HalfUnit + inclination.Number.HalfUnit) *
+                                            kRadiansPerDegree;
         Progress(1);
       }
     }
   }
+  LegEnds.resize(n);
+  LegShapes.resize(n);
 }
 
 void TConversionCheck::Walk() {
   const std::size_t stations = FirstPoint.size();
-  const std::size_t legs = Legs.size();
-  // The shots at each station, as lists in one array: those of station s at Ends[First[s]] up to
-  // Ends[First[s + 1]].
-  std::vector<std::uint32_t> first(stations + 1, 0);
-  for (const TLeg& leg : Legs) {
-    ++first[Index(leg.From) + 1];
-    ++first[Index(leg.To) + 1];
+  const std::size_t legs = LegEnds.size();
+  // The shots at each station, as lists in one array: those of station s at ends[first[s]] up to
+  // ends[first[s + 1]], each the shot's index, doubled, plus 1 when the shot is walked from its
+  // from-station.
+  // Counted at first[s + 2], then summed up so that first[s + 1] is where the shots of s go;
+  // putting them there moves it on to where those of s + 1 begin.
+  std::vector<std::uint32_t> first(stations + 2, 0);
+  for (const TLegEnds& leg : LegEnds) {
+    ++first[Index(leg.From) + 2];
+    ++first[Index(leg.To) + 2];
   }
-  for (std::size_t s = 0; s < stations; ++s) first[s + 1] += first[s];
-  std::vector<std::int32_t> ends(2 * legs);
-  {
-    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-    for (std::size_t e = 0; e < legs; ++e) {
-      ends[next[Index(Legs[e].From)]++] = static_cast<std::int32_t>(e);
-      ends[next[Index(Legs[e].To)]++] = static_cast<std::int32_t>(e);
-    }
+  for (std::size_t s = 2; s < stations + 2; ++s) first[s] += first[s - 1];
+  std::vector<std::uint32_t> ends(2 * legs);
+  for (std::size_t e = 0; e < legs; ++e) {
+    const TLegEnds& leg = LegEnds[e];
+    const auto l = static_cast<std::uint32_t>(e);
+    ends[first[Index(leg.From) + 1]++] = 2 * l + 1;
+    ends[first[Index(leg.To) + 1]++] = 2 * l;
   }
 
   PlacedBy.assign(stations, Unplaced);
-  Offset.assign(stations, T3DVector{0, 0, 0});
-  StationBound.assign(stations, 0);
+  Places.assign(stations, TPlace{{0, 0, 0}, 0});
   Start.assign(stations, -1);
   std::vector<bool> walked(legs, false);
   std::vector<std::int32_t> queue;
   queue.reserve(stations);
   for (std::size_t e = 0; e < legs; ++e) {
-    const std::int32_t start = Legs[e].From;
+    const std::int32_t start = LegEnds[e].From;
     if (PlacedBy[Index(start)] != Unplaced) continue;
     ++FResult.Groups;
     PlacedBy[Index(start)] = GroupFirst;
@@ -285,25 +340,26 @@ void TConversionCheck::Walk() {
     queue.push_back(start);
     for (std::size_t head = 0; head < queue.size(); ++head) {
       const std::int32_t u = queue[head];
+      const TPlace here = Places[Index(u)];
       for (std::uint32_t at = first[Index(u)]; at < first[Index(u) + 1]; ++at) {
-        const auto l = Index(ends[at]);
+        const std::uint32_t end = ends[at];
+        const std::size_t l = end / 2;
         if (walked[l]) continue;
         walked[l] = true;
         Progress(1);
-        const TLeg& leg = Legs[l];
-        const bool forward = leg.From == u;
-        const std::int32_t v = forward ? leg.To : leg.From;
+        const TLegShape& shape = LegShapes[l];
+        const bool forward = end % 2 != 0;
         const T3DVector reached =
-            forward ? Plus(Offset[Index(u)], leg.Offset) : Minus(Offset[Index(u)], leg.Offset);
+            forward ? Plus(here.Offset, shape.Offset) : Minus(here.Offset, shape.Offset);
+        const std::int32_t v = forward ? LegEnds[l].To : LegEnds[l].From;
         if (PlacedBy[Index(v)] != Unplaced) {
           ++FResult.LoopClosures;
-          const double misclosure = Length(Minus(reached, Offset[Index(v)]));
+          const double misclosure = Length(Minus(reached, Places[Index(v)].Offset));
           if (!(misclosure <= FResult.WorstMisclosure)) FResult.WorstMisclosure = misclosure;
           continue;
         }
         PlacedBy[Index(v)] = static_cast<std::int32_t>(l);
-        Offset[Index(v)] = reached;
-        StationBound[Index(v)] = StationBound[Index(u)] + leg.Bound;
+        Places[Index(v)] = {reached, here.Bound + shape.Bound};
         Start[Index(v)] = start;
         queue.push_back(v);
       }
@@ -311,25 +367,8 @@ void TConversionCheck::Walk() {
   }
 }
 
-T3DVector TConversionCheck::Plotted(std::int32_t station) const noexcept {
-  const std::int32_t point = FirstPoint[Index(station)];
-  if (point < 0) return {kNaN, kNaN, kNaN};
-  return Plot.PlotPoints->At(point).Position;
-}
-
-T3DVector TConversionCheck::Rebuilt(std::int32_t station) const noexcept {
-  return Plus(Plotted(Start[Index(station)]), Offset[Index(station)]);
-}
-
-double TConversionCheck::Deviation(std::int32_t station) const noexcept {
-  // Offsets from the group's first station on both sides: the error of adding up the shots is
-  // then relative to the group's extent, not to the size of the coordinates.
-  const T3DVector plotted = Minus(Plotted(station), Plotted(Start[Index(station)]));
-  return Length(Minus(Offset[Index(station)], plotted));
-}
-
 void TConversionCheck::Summarize(const TPlotModel& plot) {
-  FResult.Shots = static_cast<std::int64_t>(Legs.size());
+  FResult.Shots = static_cast<std::int64_t>(LegEnds.size());
   // Section and survey of a point record, and of a shot.
   const TPlotSurveyArray& surveys = *plot.PlotSurveys;
   const TSectionArray& sections = *plot.Sections;
@@ -365,57 +404,81 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
     f.SurveyIndex = (it - 1)->Survey;
   };
 
+  // Findings in the order of their stations' first point records; names only the shots hold last.
+  const auto points = static_cast<std::int64_t>(plot.PlotPoints->Count());
+  auto order = [&](std::int32_t station) {
+    const std::int32_t first = FirstPoint[Index(station)];
+    return first >= 0 ? first : points + station;
+  };
+  std::vector<std::pair<std::int64_t, std::size_t>> sortKeys;
+  auto add = [&](std::int32_t station, TCheckStatus status, TCheckFinding& f) {
+    f.Station = StationName(station);
+    f.Status = status;
+    sortKeys.emplace_back(order(station), FResult.Findings.size());
+    FResult.Findings.push_back(f);
+  };
+  auto rebuilt = [&](std::int32_t station, TCheckFinding& f) {
+    f.Rebuilt = true;
+    f.RebuiltPosition = Rebuilt(station);
+    f.Deviation = Deviation(station);
+    f.Bound = Bound(station);
+  };
+
   std::sort(SecondPositions.begin(), SecondPositions.end());
   auto second = SecondPositions.begin();
   double sum = 0;
   std::int32_t worst = -1;
   for (std::int32_t s = 0; s < StationCount(); ++s) {
-    const bool placed = Placed(s);
-    TCheckFinding finding;
+    if (s + kFetchAhead < StationCount() && FirstPoint[Index(s + kFetchAhead)] >= 0)
+      FetchAhead(plot.PlotPoints->At(FirstPoint[Index(s + kFetchAhead)]));
+    const bool placed = PlacedBy[Index(s)] != Unplaced;
     if (placed) {
       ++FResult.StationsRebuilt;
-      finding.Rebuilt = true;
-      finding.RebuiltPosition = Rebuilt(s);
-      finding.Deviation = Deviation(s);
-      finding.Bound = Bound(s);
-      sum += finding.Deviation;
-      if (worst < 0 ||
-          (!std::isnan(FResult.WorstDeviation) && !(finding.Deviation <= FResult.WorstDeviation))) {
+      const double deviation = Deviation(s);
+      sum += deviation;
+      if (worst < 0 || (!std::isnan(FResult.WorstDeviation) && !(deviation <= FResult.WorstDeviation))) {
         worst = s;
-        FResult.WorstDeviation = finding.Deviation;
+        FResult.WorstDeviation = deviation;
       }
-      if (!(finding.Deviation <= finding.Bound * (1 + OffMargin))) {
+      if (!(deviation <= Bound(s) * (1 + OffMargin))) {
         ++FResult.OffCount;
-        TCheckFinding off = finding;
-        off.Station = StationName(s);
-        off.Status = TCheckStatus::Off;
+        TCheckFinding off;
+        rebuilt(s, off);
         off.Plotted = Plotted(s);
         if (PlacedBy[Index(s)] >= 0) legPlace(PlacedBy[Index(s)], off);
-        FResult.Findings.push_back(std::move(off));
+        add(s, TCheckStatus::Off, off);
       }
     }
     if (second != SecondPositions.end() && second->first == s) {
       const std::int32_t point = second->second;
       ++second;
-      FResult.DuplicateNames.emplace_back(StationName(s));
-      TCheckFinding duplicate = finding;
-      duplicate.Station = StationName(s);
-      duplicate.Status = TCheckStatus::Duplicate;
+      TCheckFinding duplicate;
       duplicate.Plotted = plot.PlotPoints->At(point).Position;
-      if (placed) duplicate.Deviation = Length(Minus(duplicate.RebuiltPosition, duplicate.Plotted));
+      if (placed) {
+        rebuilt(s, duplicate);
+        duplicate.Deviation = Length(Minus(duplicate.RebuiltPosition, duplicate.Plotted));
+      }
       pointPlace(point, duplicate);
-      FResult.Findings.push_back(std::move(duplicate));
+      add(s, TCheckStatus::Duplicate, duplicate);
     }
     if (!placed && FirstPoint[Index(s)] >= 0) {
       ++FResult.UnreachedCount;
       TCheckFinding unreached;
-      unreached.Station = StationName(s);
-      unreached.Status = TCheckStatus::Unreached;
       unreached.Plotted = Plotted(s);
       pointPlace(FirstPoint[Index(s)], unreached);
-      FResult.Findings.push_back(std::move(unreached));
+      add(s, TCheckStatus::Unreached, unreached);
     }
   }
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(sortKeys.begin(), sortKeys.end(), byKey)) {
+    std::stable_sort(sortKeys.begin(), sortKeys.end(), byKey);
+    std::vector<TCheckFinding> sorted;
+    sorted.reserve(sortKeys.size());
+    for (const auto& key : sortKeys) sorted.push_back(std::move(FResult.Findings[key.second]));
+    FResult.Findings = std::move(sorted);
+  }
+  for (const TCheckFinding& f : FResult.Findings)
+    if (f.Status == TCheckStatus::Duplicate) FResult.DuplicateNames.push_back(f.Station);
   if (worst >= 0) FResult.WorstStation = StationName(worst);
   if (FResult.StationsRebuilt > 0) FResult.MeanDeviation = sum / static_cast<double>(FResult.StationsRebuilt);
 }

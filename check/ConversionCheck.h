@@ -20,18 +20,22 @@
 // while a TConversionCheck lives. Its memory is linear in points, stations and shots; the walk is
 // iterative, so long traverses need no stack.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "containers/HugeArry.h"
+#include "plot/PlotArray.h"
 
 namespace brenlock {
 
-struct TPlotModel;
 class TProjectFile;
+class TSurveyGraph;
 
 /// Deviations up to bound x (1 + OffMargin) are within rounding. The walk adds the written shots
 /// up from the group's first station and compares with the plotted offsets from that station, so
@@ -82,8 +86,8 @@ struct TCheckResult {
   /// Shots whose far station was already placed, and the largest of their misclosures.
   std::int64_t LoopClosures = 0;
   double WorstMisclosure = 0;
-  /// Every off, duplicate and unreached station, in the order of the stations' first appearance
-  /// (plot points first, then names only the shots hold); a station both off and duplicate has two.
+  /// Every off, duplicate and unreached station, in the order of the stations' first point records
+  /// (names only the shots hold last); a station both off and duplicate has two.
   std::vector<TCheckFinding> Findings;
 
   bool AllWithinRounding() const noexcept { return OffCount == 0; }
@@ -99,19 +103,38 @@ class TConversionCheck {
 
   const TCheckResult& Result() const noexcept { return FResult; }
 
-  /// The stations: every name of a plot point, in file order, then names only the shots hold.
+  /// The stations: those of the plot's station graph, in its order, then the other names of plot
+  /// points in file order, then names only the shots hold.
   std::int32_t StationCount() const noexcept { return static_cast<std::int32_t>(FirstPoint.size()); }
   std::string_view StationName(std::int32_t station) const noexcept;
   /// The station of that name, or -1.
   std::int32_t FindStation(std::string_view name) const noexcept;
   /// The position of the station's first point record (NaN for a name only the shots hold).
-  T3DVector Plotted(std::int32_t station) const noexcept;
+  const T3DVector& Plotted(std::int32_t station) const noexcept {
+    const std::int32_t point = FirstPoint[Index(station)];
+    return point >= 0 ? PointPosition(point) : NoPosition;
+  }
   /// A shot reaches the station.
   bool Placed(std::int32_t station) const noexcept { return PlacedBy[Index(station)] != Unplaced; }
   /// The following hold for placed stations only.
-  T3DVector Rebuilt(std::int32_t station) const noexcept;
-  double Deviation(std::int32_t station) const noexcept;
-  double Bound(std::int32_t station) const noexcept { return StationBound[Index(station)]; }
+  T3DVector Rebuilt(std::int32_t station) const noexcept {
+    const T3DVector& origin = Plotted(Start[Index(station)]);
+    const T3DVector& offset = Places[Index(station)].Offset;
+    return {origin.X + offset.X, origin.Y + offset.Y, origin.Z + offset.Z};
+  }
+  /// The distance from the rebuilt station to its plotted position, both taken as offsets from the
+  /// group's first station: the error of adding up the shots is then relative to the group's
+  /// extent, not to the size of the coordinates.
+  double Deviation(std::int32_t station) const noexcept {
+    const T3DVector& origin = Plotted(Start[Index(station)]);
+    const T3DVector& plotted = Plotted(station);
+    const T3DVector& offset = Places[Index(station)].Offset;
+    const double dx = offset.X - (plotted.X - origin.X);
+    const double dy = offset.Y - (plotted.Y - origin.Y);
+    const double dz = offset.Z - (plotted.Z - origin.Z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  double Bound(std::int32_t station) const noexcept { return Places[Index(station)].Bound; }
   /// The first station of the station's group.
   std::int32_t GroupStart(std::int32_t station) const noexcept { return Start[Index(station)]; }
 
@@ -121,38 +144,55 @@ class TConversionCheck {
 
   static std::size_t Index(std::int32_t i) noexcept { return static_cast<std::size_t>(i); }
   std::int32_t FindOrAdd(std::string_view name, std::int32_t point);
+  std::int32_t AddExtra(std::string_view name, std::int32_t point);
   void ReadPoints(const TPlotModel& plot);
-  void ReadShots(const TPlotModel& plot, const TProjectFile& project);
+  void ReadShots(const TProjectFile& project);
   void Walk();
   void Summarize(const TPlotModel& plot);
-  void Progress(std::int64_t step);
+  void Progress(std::int64_t step) {
+    if ((Done += step) >= NextReport) Report();
+  }
+  void Report();
 
   TCheckResult FResult;
   const TPlotModel& Plot;
   TCheckProgress OnProgress;
   std::int64_t Done = 0;
   std::int64_t Total = 0;
+  std::int64_t NextReport = 0;
 
-  // Station names: an open-addressing table of (hash << 32 | station + 1), power-of-two sized.
-  std::vector<std::uint64_t> Table;
-  std::uint64_t TableMask = 0;
-  // Per station: its first point record, or -(k + 1) for the k-th name only the shots hold.
+  // Stations 0 to GraphStations - 1 are those of the plot's station graph, found by name there;
+  // the names it lacks follow, found through ExtraIndex.
+  const TSurveyGraph& Graph;
+  std::int32_t GraphStations = 0;
+  std::vector<std::string_view> ExtraNames;
+  std::unordered_map<std::string_view, std::int32_t> ExtraIndex;
+  // Per station: its first point record; -1 for a name only the shots hold, whose position is
+  // NoPosition.
   std::vector<std::int32_t> FirstPoint;
-  std::vector<std::string_view> ShotOnlyNames;
-  // Per point record: its station.
-  std::vector<std::int32_t> PointStation;
+  static constexpr T3DVector NoPosition{std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::quiet_NaN()};
+  const T3DVector& PointPosition(std::int32_t point) const noexcept {
+    return Plot.PlotPoints->At(point).Position;
+  }
   // Stations with a second position: (station, point record of that position), in point order.
   std::vector<std::pair<std::int32_t, std::int32_t>> SecondPositions;
 
   // Per shot, in project order: its stations, the offset it adds (east, north, up) and the most
-  // its written rounding can move its end.
-  struct TLeg {
+  // its written rounding can move its end. Reading the points fills in the stations of the shots
+  // that the conversion makes of them, to be confirmed by the shots' names.
+  // (The walk goes through the stations of the shots first, so they are kept apart.)
+  struct TLegEnds {
     std::int32_t From;
     std::int32_t To;
+  };
+  struct TLegShape {
     T3DVector Offset;
     double Bound;
   };
-  std::vector<TLeg> Legs;
+  std::vector<TLegEnds> LegEnds;
+  std::vector<TLegShape> LegShapes;
   // Per survey of the project, in order: its first shot, its section and its index in it.
   struct TSurveyStart {
     std::int32_t FirstLeg;
@@ -162,12 +202,23 @@ class TConversionCheck {
   std::vector<TSurveyStart> SurveyStarts;
 
   // Per station: the shot that placed it (or GroupFirst, Unplaced), its offset from its group's
-  // first station, its bound and its group's first station.
+  // first station with its bound, and its group's first station.
+  struct TPlace {
+    T3DVector Offset;
+    double Bound;
+  };
   std::vector<std::int32_t> PlacedBy;
-  std::vector<T3DVector> Offset;
-  std::vector<double> StationBound;
+  std::vector<TPlace> Places;
   std::vector<std::int32_t> Start;
 };
+
+/// A measurement of a shot as the survey data file holds it, read back: the value of the text the
+/// survey data writer makes of `value`, and half a unit of the text's last decimal.
+struct TWrittenNumber {
+  double Value;
+  double HalfUnit;
+};
+TWrittenNumber ReadShotNumber(double value);
 
 /// The check of `project` against `plot`, its result only.
 TCheckResult CheckConversion(const TPlotModel& plot, const TProjectFile& project,

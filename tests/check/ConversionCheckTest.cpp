@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "plot/PlotArray.h"
 #include "tests/check/CheckTestSupport.h"
+#include "writers/SurveyWriter.h"
 
 using namespace brenlock;
 using brenlock::test::Names;
@@ -263,6 +266,37 @@ TEST(ConversionCheck, ReadsTheShotsAsWritten) {
   EXPECT_TRUE(std::isnan(check->Deviation(1)));
   EXPECT_EQ(check->Result().OffCount, 1);
   EXPECT_EQ(check->Result().WorstStation, "B");
+}
+
+// A written number reads back as std::from_chars reads the text the survey data writer makes of it.
+TEST(ConversionCheck, WrittenNumbersReadBackAsFromCharsReadsTheirText) {
+  std::vector<double> values = {
+      0,       0.004,  0.005,        -0.005,   0.125,    10.125,     271.25,           -5.5,
+      359.995, 89.995, -89.99999,    1e-300,   99999.99, 123456.789, 4503599627370.49, 9007199254740993.0,
+      1e22,    -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  std::mt19937_64 random(15);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 60)));
+    values.push_back((static_cast<double>(random() % 2000001) - 1000000) / 1000);  // on and near ties
+  }
+  for (double v : values) {
+    TShot shot{};
+    shot.Length = v;
+    std::string line;
+    AppendShot(line, shot, TSurveyHeader{});
+    // The length is the first number after the two station fields.
+    std::size_t begin = line.find_first_not_of(' ', 41), end = line.find(' ', begin);
+    double expected = 0;
+    std::from_chars(line.data() + begin, line.data() + end, expected);
+    const TWrittenNumber read = ReadShotNumber(v);
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(read.Value)) << v;
+    } else {
+      EXPECT_EQ(read.Value, expected) << std::hexfloat << v << " written " << line.substr(begin, end - begin);
+      EXPECT_EQ(std::signbit(read.Value), std::signbit(expected)) << v;
+    }
+    EXPECT_EQ(read.HalfUnit, std::isfinite(v) ? 0.005 : 0.5) << v;
+  }
 }
 
 TEST(ConversionCheck, ShotNamesTheProjectAloneHoldsAreOffAndNotPlotStations) {
