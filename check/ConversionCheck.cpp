@@ -85,11 +85,10 @@ TReading Read(double value) {
   // itself is read.
   std::uint64_t units = 0;
   if (WrittenUnits(value, ShotNumberDecimals, units) && units < kExactUnits) {
-    const bool negative = value < 0 && units != 0;
-    const double magnitude = static_cast<double>(units) / kScale;
-    return {{negative ? -magnitude : magnitude, 0.5 / kScale},
-            true,
-            negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units)};
+    // (No units, no sign: the text of a value that rounds to zero has none.)
+    const std::int64_t signedUnits =
+        value < 0 ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units);
+    return {{static_cast<double>(signedUnits) / kScale, 0.5 / kScale}, true, signedUnits};
   }
   return ReadText(value);
 }
@@ -175,11 +174,6 @@ void TConversionCheck::Report() {
   OnProgress(std::min(Done, Total), Total);
 }
 
-std::string_view TConversionCheck::StationName(std::int32_t station) const noexcept {
-  if (station < GraphStations) return Graph.Stations->Keys().View(station);
-  return ExtraNames[Index(station - GraphStations)];
-}
-
 std::int32_t TConversionCheck::FindStation(std::string_view name) const noexcept {
   if (GraphStations > 0 && name.size() <= static_cast<std::size_t>(Graph.Stations->Keys().MaxLength())) {
     const std::int32_t station = Graph.FindStation(name);
@@ -206,10 +200,11 @@ void TConversionCheck::ReadPoints(const TPlotModel& plot) {
   const TPlotArray& points = *plot.PlotPoints;
   const std::int32_t count = points.Count();
   GraphStations = Graph.StationCount();
-  FirstPoint.assign(Index(GraphStations), -1);
-  // The reader made the graph's stations from the draws: draw k (a point after the first with the
-  // letter D or d) is edge e, from the station of point k - 1 to its own. Most points thus find
-  // their station without a look-up; one whose name does not match is looked up by name.
+  // The reader made the graph from the draws: draw k (a point after the first with the letter D
+  // or d) is edge e, from the station of point k - 1 to its own, so the points find their stations
+  // without a look-up. When the edges and the draws agree in number, each is the other's; when
+  // not (a load cut short, a plot model made otherwise), each point's station is confirmed by its
+  // name, and looked up by name where it differs.
   const TEdgeArray& edges = *Graph.Edges;
   const std::int32_t edgeCount = edges.Count();
   const THugeString& keys = Graph.Stations->Keys();
@@ -224,37 +219,47 @@ void TConversionCheck::ReadPoints(const TPlotModel& plot) {
       plot.Sections->At(0).FirstSurvey < plot.PlotSurveys->Count())
     firstShotPoint = std::max(1, plot.PlotSurveys->At(plot.Sections->At(0).FirstSurvey).FirstPoint);
 
-  std::vector<bool> seenTwice;
-  std::int32_t e = 0;
-  std::int32_t previous = -1;
-  for (std::int32_t k = 0; k < count; ++k) {
-    if (k + kFetchAhead < count) FetchAhead(points.At(k + kFetchAhead));
-    const TPlotPoint& point = points.At(k);
-    const std::string_view name = point.Station.View();
-    std::int32_t candidate = -1;
-    if (draws(k)) {
-      if (e < edgeCount) candidate = edges.ToStations->Get(e);
-      ++e;
-    } else if (k + 1 < count && e < edgeCount && draws(k + 1)) {
-      candidate = edges.FromStations->Get(e);
-    }
-    const std::int32_t station = candidate >= 0 && candidate < GraphStations && keys.View(candidate) == name
-                                     ? candidate
-                                     : FindOrAdd(name, k);
-    std::int32_t& first = FirstPoint[Index(station)];
-    if (first < 0) {
-      first = k;
-    } else if (first != k && !SamePosition(points.At(first).Position, point.Position)) {
-      if (seenTwice.size() <= Index(station)) seenTwice.resize(FirstPoint.size(), false);
-      if (!seenTwice[Index(station)]) {
-        seenTwice[Index(station)] = true;
-        SecondPositions.emplace_back(station, k);
+  const auto pass = [&](bool confirm) {
+    FirstPoint.assign(Index(GraphStations), -1);
+    ExtraNames.clear();
+    ExtraIndex.clear();
+    SecondPositions.clear();
+    LegEnds.clear();
+    std::vector<bool> seenTwice;
+    std::int32_t e = 0;
+    std::int32_t previous = -1;
+    for (std::int32_t k = 0; k < count; ++k) {
+      if (k + kFetchAhead < count) FetchAhead(points.At(k + kFetchAhead));
+      const TPlotPoint& point = points.At(k);
+      const std::string_view name = point.Station.View();
+      std::int32_t candidate = -1;
+      if (draws(k)) {
+        if (e < edgeCount) candidate = edges.ToStations->Get(e);
+        ++e;
+      } else if (k + 1 < count && e < edgeCount && draws(k + 1)) {
+        candidate = edges.FromStations->Get(e);
       }
+      const std::int32_t station =
+          candidate >= 0 && candidate < GraphStations && (!confirm || keys.View(candidate) == name)
+              ? candidate
+              : FindOrAdd(name, k);
+      std::int32_t& first = FirstPoint[Index(station)];
+      if (first < 0) {
+        first = k;
+      } else if (first != k && !SamePosition(points.At(first).Position, point.Position)) {
+        if (seenTwice.size() <= Index(station)) seenTwice.resize(FirstPoint.size(), false);
+        if (!seenTwice[Index(station)]) {
+          seenTwice[Index(station)] = true;
+          SecondPositions.emplace_back(station, k);
+        }
+      }
+      if (point.Kind == 'D' && k >= firstShotPoint) LegEnds.push_back({previous, station});
+      previous = station;
+      if (!confirm) Progress(1);
     }
-    if (point.Kind == 'D' && k >= firstShotPoint) LegEnds.push_back({previous, station});
-    previous = station;
-    Progress(1);
-  }
+    return e == edgeCount;
+  };
+  if (!pass(false)) pass(true);
 }
 
 void TConversionCheck::ReadShots(const TProjectFile& project) {
@@ -302,6 +307,23 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
   LegShapes.resize(n);
 }
 
+void TConversionCheck::Measure(std::int32_t station, const T3DVector& origin) {
+  ++FResult.StationsRebuilt;
+  // As Deviation() has it, with the group's first position at hand.
+  const T3DVector& plotted = Plotted(station);
+  const T3DVector& offset = Places[Index(station)].Offset;
+  const double dx = offset.X - (plotted.X - origin.X);
+  const double dy = offset.Y - (plotted.Y - origin.Y);
+  const double dz = offset.Z - (plotted.Z - origin.Z);
+  const double deviation = std::sqrt(dx * dx + dy * dy + dz * dz);
+  DeviationSum += deviation;
+  if (Worst < 0 || (!std::isnan(FResult.WorstDeviation) && !(deviation <= FResult.WorstDeviation))) {
+    Worst = station;
+    FResult.WorstDeviation = deviation;
+  }
+  if (!(deviation <= Bound(station) * (1 + OffMargin))) OffStations.push_back(station);
+}
+
 void TConversionCheck::Walk() {
   const std::size_t stations = FirstPoint.size();
   const std::size_t legs = LegEnds.size();
@@ -327,7 +349,7 @@ void TConversionCheck::Walk() {
   PlacedBy.assign(stations, Unplaced);
   Places.assign(stations, TPlace{{0, 0, 0}, 0});
   Start.assign(stations, -1);
-  std::vector<bool> walked(legs, false);
+  std::vector<std::uint8_t> walked(legs, 0);
   std::vector<std::int32_t> queue;
   queue.reserve(stations);
   for (std::size_t e = 0; e < legs; ++e) {
@@ -336,6 +358,8 @@ void TConversionCheck::Walk() {
     ++FResult.Groups;
     PlacedBy[Index(start)] = GroupFirst;
     Start[Index(start)] = start;
+    const T3DVector& origin = Plotted(start);
+    Measure(start, origin);
     queue.clear();
     queue.push_back(start);
     for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -345,7 +369,7 @@ void TConversionCheck::Walk() {
         const std::uint32_t end = ends[at];
         const std::size_t l = end / 2;
         if (walked[l]) continue;
-        walked[l] = true;
+        walked[l] = 1;
         Progress(1);
         const TLegShape& shape = LegShapes[l];
         const bool forward = end % 2 != 0;
@@ -361,6 +385,7 @@ void TConversionCheck::Walk() {
         PlacedBy[Index(v)] = static_cast<std::int32_t>(l);
         Places[Index(v)] = {reached, here.Bound + shape.Bound};
         Start[Index(v)] = start;
+        Measure(v, origin);
         queue.push_back(v);
       }
     }
@@ -415,7 +440,7 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
     f.Station = StationName(station);
     f.Status = status;
     sortKeys.emplace_back(order(station), FResult.Findings.size());
-    FResult.Findings.push_back(f);
+    FResult.Findings.push_back(std::move(f));
   };
   auto rebuilt = [&](std::int32_t station, TCheckFinding& f) {
     f.Rebuilt = true;
@@ -424,31 +449,18 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
     f.Bound = Bound(station);
   };
 
+  FResult.OffCount = static_cast<std::int64_t>(OffStations.size());
+  for (std::int32_t s : OffStations) {
+    TCheckFinding off;
+    rebuilt(s, off);
+    off.Plotted = Plotted(s);
+    if (PlacedBy[Index(s)] >= 0) legPlace(PlacedBy[Index(s)], off);
+    add(s, TCheckStatus::Off, off);
+  }
   std::sort(SecondPositions.begin(), SecondPositions.end());
   auto second = SecondPositions.begin();
-  double sum = 0;
-  std::int32_t worst = -1;
   for (std::int32_t s = 0; s < StationCount(); ++s) {
-    if (s + kFetchAhead < StationCount() && FirstPoint[Index(s + kFetchAhead)] >= 0)
-      FetchAhead(plot.PlotPoints->At(FirstPoint[Index(s + kFetchAhead)]));
     const bool placed = PlacedBy[Index(s)] != Unplaced;
-    if (placed) {
-      ++FResult.StationsRebuilt;
-      const double deviation = Deviation(s);
-      sum += deviation;
-      if (worst < 0 || (!std::isnan(FResult.WorstDeviation) && !(deviation <= FResult.WorstDeviation))) {
-        worst = s;
-        FResult.WorstDeviation = deviation;
-      }
-      if (!(deviation <= Bound(s) * (1 + OffMargin))) {
-        ++FResult.OffCount;
-        TCheckFinding off;
-        rebuilt(s, off);
-        off.Plotted = Plotted(s);
-        if (PlacedBy[Index(s)] >= 0) legPlace(PlacedBy[Index(s)], off);
-        add(s, TCheckStatus::Off, off);
-      }
-    }
     if (second != SecondPositions.end() && second->first == s) {
       const std::int32_t point = second->second;
       ++second;
@@ -479,8 +491,9 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
   }
   for (const TCheckFinding& f : FResult.Findings)
     if (f.Status == TCheckStatus::Duplicate) FResult.DuplicateNames.push_back(f.Station);
-  if (worst >= 0) FResult.WorstStation = StationName(worst);
-  if (FResult.StationsRebuilt > 0) FResult.MeanDeviation = sum / static_cast<double>(FResult.StationsRebuilt);
+  if (Worst >= 0) FResult.WorstStation = StationName(Worst);
+  if (FResult.StationsRebuilt > 0)
+    FResult.MeanDeviation = DeviationSum / static_cast<double>(FResult.StationsRebuilt);
 }
 
 TCheckResult CheckConversion(const TPlotModel& plot, const TProjectFile& project,

@@ -35,7 +35,6 @@
 namespace brenlock {
 
 class TProjectFile;
-class TSurveyGraph;
 
 /// Deviations up to bound x (1 + OffMargin) are within rounding. The walk adds the written shots
 /// up from the group's first station and compares with the plotted offsets from that station, so
@@ -106,7 +105,10 @@ class TConversionCheck {
   /// The stations: those of the plot's station graph, in its order, then the other names of plot
   /// points in file order, then names only the shots hold.
   std::int32_t StationCount() const noexcept { return static_cast<std::int32_t>(FirstPoint.size()); }
-  std::string_view StationName(std::int32_t station) const noexcept;
+  std::string_view StationName(std::int32_t station) const noexcept {
+    if (station < GraphStations) return Graph.Stations->Keys().View(station);
+    return ExtraNames[Index(station - GraphStations)];
+  }
   /// The station of that name, or -1.
   std::int32_t FindStation(std::string_view name) const noexcept;
   /// The position of the station's first point record (NaN for a name only the shots hold).
@@ -148,6 +150,8 @@ class TConversionCheck {
   void ReadPoints(const TPlotModel& plot);
   void ReadShots(const TProjectFile& project);
   void Walk();
+  /// The deviation of a station just placed, into the sums, and the station into OffStations.
+  void Measure(std::int32_t station, const T3DVector& origin);
   void Summarize(const TPlotModel& plot);
   void Progress(std::int64_t step) {
     if ((Done += step) >= NextReport) Report();
@@ -210,6 +214,10 @@ class TConversionCheck {
   std::vector<std::int32_t> PlacedBy;
   std::vector<TPlace> Places;
   std::vector<std::int32_t> Start;
+  // What the walk measured: the sum of the deviations, the station of the worst, the off stations.
+  double DeviationSum = 0;
+  std::int32_t Worst = -1;
+  std::vector<std::int32_t> OffStations;
 };
 
 /// A measurement of a shot as the survey data file holds it, read back: the value of the text the

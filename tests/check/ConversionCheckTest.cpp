@@ -90,7 +90,8 @@ TEST(ConversionCheck, CasesOfSmallPlots) {
   for (const TCase& c : Cases) {
     SCOPED_TRACE(c.Name);
     TConverted converted(c.Lines);
-    const TCheckResult result = converted.Check()->Result();
+    const auto check = converted.Check();
+    const TCheckResult& result = check->Result();
     EXPECT_EQ(result.StationsRebuilt, c.Rebuilt);
     EXPECT_EQ(result.Groups, c.Groups);
     EXPECT_EQ(result.LoopClosures, c.Closures);
@@ -100,7 +101,15 @@ TEST(ConversionCheck, CasesOfSmallPlots) {
     EXPECT_EQ(result.DuplicateNames, c.Duplicates);
     EXPECT_EQ(result.UnreachedCount, static_cast<std::int64_t>(c.Unreached.size()));
     EXPECT_EQ(Names(result, TCheckStatus::Unreached), c.Unreached);
-    EXPECT_LE(result.MeanDeviation, result.WorstDeviation);
+    // The figures are those of the stations.
+    double worst = 0, sum = 0;
+    for (std::int32_t st = 0; st < check->StationCount(); ++st) {
+      if (!check->Placed(st)) continue;
+      worst = std::max(worst, check->Deviation(st));
+      sum += check->Deviation(st);
+    }
+    EXPECT_EQ(result.WorstDeviation, worst);
+    EXPECT_NEAR(result.MeanDeviation, sum / static_cast<double>(c.Rebuilt), 1e-15);
   }
 }
 
@@ -333,6 +342,29 @@ TEST(ConversionCheck, FindingsNameTheirSectionAndSurvey) {
     EXPECT_EQ(result.Findings[i].SectionIndex, expected[i].Section) << i;
     EXPECT_EQ(result.Findings[i].SurveyIndex, expected[i].Survey) << i;
   }
+}
+
+// The plot's station graph only spares look-ups: without it (a plot model made otherwise) every
+// station is found by name, with the same result.
+TEST(ConversionCheck, SameResultWithoutTheStationGraph) {
+  TConverted converted({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA", "D 10 0 0 SB", "d 15 0 1 SQ", "M 10 0 0 SB",
+                        "D 20 3.33 0 SC", "D 0 0 0 SA", "M 5 5 5 SA", "D 7 7 7 SE", "X 0 0 0 0 0 0"});
+  converted.Shot(0, 0, 1).Bearing += 3;  // B -> C
+  const auto withGraph = converted.Check();
+  converted.Plot.StationGraph->Clear();
+  const auto without = converted.Check();
+  const TCheckResult &a = withGraph->Result(), &b = without->Result();
+  EXPECT_EQ(b.StationsRebuilt, a.StationsRebuilt);
+  EXPECT_EQ(b.WorstDeviation, a.WorstDeviation);
+  EXPECT_EQ(b.WorstStation, a.WorstStation);
+  EXPECT_EQ(b.LoopClosures, a.LoopClosures);
+  EXPECT_EQ(b.DuplicateNames, (TNames{"A"}));
+  for (TCheckStatus status : {TCheckStatus::Off, TCheckStatus::Duplicate, TCheckStatus::Unreached})
+    EXPECT_EQ(Names(b, status), Names(a, status));
+  EXPECT_EQ(b.WorstMisclosure, a.WorstMisclosure);
+  EXPECT_GT(a.WorstMisclosure, 0.5);  // C is reached by the shot C -> A; B -> C closes the loop
+  EXPECT_EQ(Names(a, TCheckStatus::Off), TNames{"E"});
+  EXPECT_EQ(Names(a, TCheckStatus::Unreached), TNames{"Q"});
 }
 
 TEST(ConversionCheck, LongTraverseNeedsNoStack) {
