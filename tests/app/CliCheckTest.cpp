@@ -109,6 +109,16 @@ TEST_F(CliCheck, ReportThatCannotBeWrittenExitsWithOneAfterTheProject) {
   EXPECT_TRUE(fs::is_regular_file(Dir / "Recon/off.mak"));
 }
 
+TEST_F(CliCheck, ProgressOnATerminalEndsBeforeTheLine) {
+  const std::string plot = OffPlotFile();
+  Out.str("");
+  Err.str("");
+  ASSERT_EQ(RunConvert({plot}, Out, Err, true), ExitOk) << Err.str();
+  const std::string progress = Err.str();
+  EXPECT_NE(progress.find("\rChecking the conversion: 100%\x1b[K\n"), std::string::npos) << progress;
+  EXPECT_TRUE(Out.str().ends_with(OffLine)) << Out.str();
+}
+
 TEST_F(CliCheck, OptionsThatDoNotGoTogether) {
   const std::string plot = OffPlotFile();
   const struct {
