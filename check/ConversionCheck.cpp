@@ -26,7 +26,6 @@ void FetchAhead(const T& record) noexcept {
 }
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Progress is reported each time this much work more is done.
 constexpr std::int64_t kProgressStep = 1 << 16;
 
