@@ -114,35 +114,36 @@ void SinCosDegrees(double degrees, double& sine, double& cosine) noexcept {
   }
 }
 
-// The sine and cosine of written angles, each worked out once: angles written with two decimals
-// are whole hundredths of a degree, from -360 to 360 degrees.
-class TAngleTable {
- public:
-  void SinCos(const TReading& angle, double& sine, double& cosine) {
-    if constexpr (ShotNumberDecimals == 2) {
-      if (angle.Whole && angle.Units >= -kRange && angle.Units <= kRange) {
-        TEntry& entry = Entries[static_cast<std::size_t>(angle.Units + kRange)];
-        if (!entry.Known) {
-          SinCosDegrees(angle.Number.Value, entry.Sine, entry.Cosine);
-          entry.Known = true;
-        }
-        sine = entry.Sine;
-        cosine = entry.Cosine;
-        return;
-      }
+// The sine and cosine of a written angle. Angles written with two decimals are whole hundredths
+// of a degree: reduced exactly to a quarter turn, they take their values from a table of the
+// 9000 hundredths of a quarter turn (144 kB, which stays in the cache), made once per process.
+void SinCos(const TReading& angle, double& sine, double& cosine) {
+  if constexpr (ShotNumberDecimals == 2) {
+    constexpr std::int64_t kQuarter = 9000;
+    struct TEntry {
+      double Sine, Cosine;
+    };
+    static const std::vector<TEntry> table = [] {
+      std::vector<TEntry> t(kQuarter);
+      for (std::int64_t r = 0; r < kQuarter; ++r)
+        SinCosDegrees(static_cast<double>(r) / 100, t[static_cast<std::size_t>(r)].Sine,
+                      t[static_cast<std::size_t>(r)].Cosine);
+      return t;
+    }();
+    if (angle.Whole) {
+      const std::int64_t turn = angle.Units % (4 * kQuarter);
+      const std::int64_t m = turn < 0 ? turn + 4 * kQuarter : turn;
+      const TEntry& e = table[static_cast<std::size_t>(m % kQuarter)];
+      const std::int64_t quarter = m / kQuarter;  // sin(90 + r) = cos r, cos(90 + r) = -sin r
+      const double s = quarter % 2 == 0 ? e.Sine : e.Cosine;
+      const double c = quarter % 2 == 0 ? e.Cosine : e.Sine;
+      sine = quarter < 2 ? s : -s;
+      cosine = quarter == 0 || quarter == 3 ? c : -c;
+      return;
     }
-    SinCosDegrees(angle.Number.Value, sine, cosine);
   }
-
- private:
-  static constexpr std::int64_t kRange = 36000;
-  struct TEntry {
-    double Sine = 0;
-    double Cosine = 0;
-    bool Known = false;
-  };
-  std::vector<TEntry> Entries = std::vector<TEntry>(2 * kRange + 1);
-};
+  SinCosDegrees(angle.Number.Value, sine, cosine);
+}
 
 }  // namespace
 
@@ -265,12 +266,16 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
   const std::size_t expected = LegEnds.size();
   LegShapes.resize(LegEnds.capacity());
   std::size_t n = 0;
-  TAngleTable angles;
   for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
     const TCaveFile& file = project.Files.GetCaveFile(i);
     for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) {
       const TShotArray& shots = file.Surveys.GetSurvey(j).Shots;
       SurveyStarts.push_back({static_cast<std::int32_t>(n), i, j});
+      // The next survey's shots lie elsewhere: their fetch starts with this survey.
+      if (j + 1 < file.Surveys.Count()) {
+        const TShotArray& next = file.Surveys.GetSurvey(j + 1).Shots;
+        for (std::int32_t m = 0; m < next.Count() && m < kFetchAhead; ++m) FetchAhead(next.At(m));
+      }
       for (std::int32_t m = 0; m < shots.Count(); ++m, ++n) {
         if (m + kFetchAhead < shots.Count()) FetchAhead(shots.At(m + kFetchAhead));
         const TShot& shot = shots.At(m);
@@ -290,8 +295,8 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
         const TReading bearing = Read(shot.Bearing);
         const TReading inclination = Read(shot.Inclination);
         double sinB, cosB, sinI, cosI;
-        angles.SinCos(bearing, sinB, cosB);
-        angles.SinCos(inclination, sinI, cosI);
+        SinCos(bearing, sinB, cosB);
+        SinCos(inclination, sinI, cosI);
         const double horizontal = length.Value * cosI;
         TLegShape& shape = LegShapes[n];
         shape.Offset = {horizontal * sinB, horizontal * cosB, length.Value * sinI};
@@ -357,8 +362,6 @@ void TConversionCheck::Walk() {
     ++FResult.Groups;
     PlacedBy[Index(start)] = GroupFirst;
     Start[Index(start)] = start;
-    const T3DVector& origin = Plotted(start);
-    Measure(start, origin);
     queue.clear();
     queue.push_back(start);
     for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -384,7 +387,6 @@ void TConversionCheck::Walk() {
         PlacedBy[Index(v)] = static_cast<std::int32_t>(l);
         Places[Index(v)] = {reached, here.Bound + shape.Bound};
         Start[Index(v)] = start;
-        Measure(v, origin);
         queue.push_back(v);
       }
     }
@@ -448,6 +450,12 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
     f.Bound = Bound(station);
   };
 
+  // The deviations, in the order of the stations (close to that of their points in the file).
+  for (std::int32_t s = 0; s < StationCount(); ++s) {
+    if (s + kFetchAhead < StationCount() && FirstPoint[Index(s + kFetchAhead)] >= 0)
+      FetchAhead(plot.PlotPoints->At(FirstPoint[Index(s + kFetchAhead)]));
+    if (PlacedBy[Index(s)] != Unplaced) Measure(s, Plotted(Start[Index(s)]));
+  }
   FResult.OffCount = static_cast<std::int64_t>(OffStations.size());
   for (std::int32_t s : OffStations) {
     TCheckFinding off;

@@ -150,7 +150,7 @@ class TConversionCheck {
   void ReadPoints(const TPlotModel& plot);
   void ReadShots(const TProjectFile& project);
   void Walk();
-  /// The deviation of a station just placed, into the sums, and the station into OffStations.
+  /// The deviation of a placed station into the sums, and the station into OffStations when off.
   void Measure(std::int32_t station, const T3DVector& origin);
   void Summarize(const TPlotModel& plot);
   void Progress(std::int64_t step) {
