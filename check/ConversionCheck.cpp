@@ -311,21 +311,15 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
   LegShapes.resize(n);
 }
 
-void TConversionCheck::Measure(std::int32_t station, const T3DVector& origin) {
+bool TConversionCheck::Measure(std::int32_t station) {
   ++FResult.StationsRebuilt;
-  // As Deviation() has it, with the group's first position at hand.
-  const T3DVector& plotted = Plotted(station);
-  const T3DVector& offset = Places[Index(station)].Offset;
-  const double dx = offset.X - (plotted.X - origin.X);
-  const double dy = offset.Y - (plotted.Y - origin.Y);
-  const double dz = offset.Z - (plotted.Z - origin.Z);
-  const double deviation = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double deviation = Deviation(station);
   DeviationSum += deviation;
   if (Worst < 0 || (!std::isnan(FResult.WorstDeviation) && !(deviation <= FResult.WorstDeviation))) {
     Worst = station;
     FResult.WorstDeviation = deviation;
   }
-  if (!(deviation <= Bound(station) * (1 + OffMargin))) OffStations.push_back(station);
+  return !(deviation <= Bound(station) * (1 + OffMargin));
 }
 
 void TConversionCheck::Walk() {
@@ -450,24 +444,21 @@ void TConversionCheck::Summarize(const TPlotModel& plot) {
     f.Bound = Bound(station);
   };
 
-  // The deviations, in the order of the stations (close to that of their points in the file).
-  for (std::int32_t s = 0; s < StationCount(); ++s) {
-    if (s + kFetchAhead < StationCount() && FirstPoint[Index(s + kFetchAhead)] >= 0)
-      FetchAhead(plot.PlotPoints->At(FirstPoint[Index(s + kFetchAhead)]));
-    if (PlacedBy[Index(s)] != Unplaced) Measure(s, Plotted(Start[Index(s)]));
-  }
-  FResult.OffCount = static_cast<std::int64_t>(OffStations.size());
-  for (std::int32_t s : OffStations) {
-    TCheckFinding off;
-    rebuilt(s, off);
-    off.Plotted = Plotted(s);
-    if (PlacedBy[Index(s)] >= 0) legPlace(PlacedBy[Index(s)], off);
-    add(s, TCheckStatus::Off, off);
-  }
+  // The stations in their order, close to that of their points in the file.
   std::sort(SecondPositions.begin(), SecondPositions.end());
   auto second = SecondPositions.begin();
   for (std::int32_t s = 0; s < StationCount(); ++s) {
+    if (s + kFetchAhead < StationCount() && FirstPoint[Index(s + kFetchAhead)] >= 0)
+      FetchAhead(plot.PlotPoints->At(FirstPoint[Index(s + kFetchAhead)]));
     const bool placed = PlacedBy[Index(s)] != Unplaced;
+    if (placed && Measure(s)) {
+      ++FResult.OffCount;
+      TCheckFinding off;
+      rebuilt(s, off);
+      off.Plotted = Plotted(s);
+      if (PlacedBy[Index(s)] >= 0) legPlace(PlacedBy[Index(s)], off);
+      add(s, TCheckStatus::Off, off);
+    }
     if (second != SecondPositions.end() && second->first == s) {
       const std::int32_t point = second->second;
       ++second;

@@ -150,8 +150,8 @@ class TConversionCheck {
   void ReadPoints(const TPlotModel& plot);
   void ReadShots(const TProjectFile& project);
   void Walk();
-  /// The deviation of a placed station into the sums, and the station into OffStations when off.
-  void Measure(std::int32_t station, const T3DVector& origin);
+  /// Adds the deviation of a placed station to the figures; true when the station is off.
+  bool Measure(std::int32_t station);
   void Summarize(const TPlotModel& plot);
   void Progress(std::int64_t step) {
     if ((Done += step) >= NextReport) Report();
@@ -214,10 +214,9 @@ class TConversionCheck {
   std::vector<std::int32_t> PlacedBy;
   std::vector<TPlace> Places;
   std::vector<std::int32_t> Start;
-  // What the walk measured: the sum of the deviations, the station of the worst, the off stations.
+  // The sum of the deviations and the station of the worst.
   double DeviationSum = 0;
   std::int32_t Worst = -1;
-  std::vector<std::int32_t> OffStations;
 };
 
 /// A measurement of a shot as the survey data file holds it, read back: the value of the text the
