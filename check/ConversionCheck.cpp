@@ -117,30 +117,32 @@ void SinCosDegrees(double degrees, double& sine, double& cosine) noexcept {
 // The sine and cosine of a written angle. Angles written with two decimals are whole hundredths
 // of a degree: reduced exactly to a quarter turn, they take their values from a table of the
 // 9000 hundredths of a quarter turn (144 kB, which stays in the cache), made once per process.
-void SinCos(const TReading& angle, double& sine, double& cosine) {
-  if constexpr (ShotNumberDecimals == 2) {
-    constexpr std::int64_t kQuarter = 9000;
-    struct TEntry {
-      double Sine, Cosine;
-    };
-    static const std::vector<TEntry> table = [] {
-      std::vector<TEntry> t(kQuarter);
-      for (std::int64_t r = 0; r < kQuarter; ++r)
-        SinCosDegrees(static_cast<double>(r) / 100, t[static_cast<std::size_t>(r)].Sine,
-                      t[static_cast<std::size_t>(r)].Cosine);
-      return t;
-    }();
-    if (angle.Whole) {
-      const std::int64_t turn = angle.Units % (4 * kQuarter);
-      const std::int64_t m = turn < 0 ? turn + 4 * kQuarter : turn;
-      const TEntry& e = table[static_cast<std::size_t>(m % kQuarter)];
-      const std::int64_t quarter = m / kQuarter;  // sin(90 + r) = cos r, cos(90 + r) = -sin r
-      const double s = quarter % 2 == 0 ? e.Sine : e.Cosine;
-      const double c = quarter % 2 == 0 ? e.Cosine : e.Sine;
-      sine = quarter < 2 ? s : -s;
-      cosine = quarter == 0 || quarter == 3 ? c : -c;
-      return;
-    }
+struct TSinCos {
+  double Sine, Cosine;
+};
+constexpr std::int64_t kQuarterTurn = 9000;
+
+const TSinCos* QuarterTurnTable() {
+  static const std::vector<TSinCos> table = [] {
+    std::vector<TSinCos> t(kQuarterTurn);
+    for (std::size_t r = 0; r < t.size(); ++r) SinCosDegrees(static_cast<double>(r) / 100, t[r].Sine, t[r].Cosine);
+    return t;
+  }();
+  return table.data();
+}
+
+void SinCos(const TSinCos* table, const TReading& angle, double& sine, double& cosine) {
+  if (ShotNumberDecimals == 2 && angle.Whole) {
+    std::int64_t m = angle.Units;  // bearings 0 to 36000, inclinations -9000 to 9000
+    if (m < 0) m += 4 * kQuarterTurn;
+    if (m < 0 || m >= 4 * kQuarterTurn) m = (angle.Units % (4 * kQuarterTurn) + 4 * kQuarterTurn) % (4 * kQuarterTurn);
+    const std::int64_t quarter = m / kQuarterTurn;  // sin(90 + r) = cos r, cos(90 + r) = -sin r
+    const TSinCos& e = table[static_cast<std::size_t>(m - quarter * kQuarterTurn)];
+    const double s = quarter % 2 == 0 ? e.Sine : e.Cosine;
+    const double c = quarter % 2 == 0 ? e.Cosine : e.Sine;
+    sine = quarter < 2 ? s : -s;
+    cosine = quarter == 0 || quarter == 3 ? c : -c;
+    return;
   }
   SinCosDegrees(angle.Number.Value, sine, cosine);
 }
@@ -266,6 +268,7 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
   const std::size_t expected = LegEnds.size();
   LegShapes.resize(LegEnds.capacity());
   std::size_t n = 0;
+  const TSinCos* const angles = QuarterTurnTable();
   for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
     const TCaveFile& file = project.Files.GetCaveFile(i);
     for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) {
@@ -295,8 +298,8 @@ void TConversionCheck::ReadShots(const TProjectFile& project) {
         const TReading bearing = Read(shot.Bearing);
         const TReading inclination = Read(shot.Inclination);
         double sinB, cosB, sinI, cosI;
-        SinCos(bearing, sinB, cosB);
-        SinCos(inclination, sinI, cosI);
+        SinCos(angles, bearing, sinB, cosB);
+        SinCos(angles, inclination, sinI, cosI);
         const double horizontal = length.Value * cosI;
         TLegShape& shape = LegShapes[n];
         shape.Offset = {horizontal * sinB, horizontal * cosB, length.Value * sinI};
