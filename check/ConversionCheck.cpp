@@ -125,7 +125,8 @@ constexpr std::int64_t kQuarterTurn = 9000;
 const TSinCos* QuarterTurnTable() {
   static const std::vector<TSinCos> table = [] {
     std::vector<TSinCos> t(kQuarterTurn);
-    for (std::size_t r = 0; r < t.size(); ++r) SinCosDegrees(static_cast<double>(r) / 100, t[r].Sine, t[r].Cosine);
+    for (std::size_t r = 0; r < t.size(); ++r)
+      SinCosDegrees(static_cast<double>(r) / 100, t[r].Sine, t[r].Cosine);
     return t;
   }();
   return table.data();
@@ -135,7 +136,8 @@ void SinCos(const TSinCos* table, const TReading& angle, double& sine, double& c
   if (ShotNumberDecimals == 2 && angle.Whole) {
     std::int64_t m = angle.Units;  // bearings 0 to 36000, inclinations -9000 to 9000
     if (m < 0) m += 4 * kQuarterTurn;
-    if (m < 0 || m >= 4 * kQuarterTurn) m = (angle.Units % (4 * kQuarterTurn) + 4 * kQuarterTurn) % (4 * kQuarterTurn);
+    if (m < 0 || m >= 4 * kQuarterTurn)
+      m = (angle.Units % (4 * kQuarterTurn) + 4 * kQuarterTurn) % (4 * kQuarterTurn);
     const std::int64_t quarter = m / kQuarterTurn;  // sin(90 + r) = cos r, cos(90 + r) = -sin r
     const TSinCos& e = table[static_cast<std::size_t>(m - quarter * kQuarterTurn)];
     const double s = quarter % 2 == 0 ? e.Sine : e.Cosine;
