@@ -1,7 +1,8 @@
 #pragma once
 // The check of a conversion: rebuilds the stations from the shots exactly as the survey data file
-// holds them (each length, bearing and inclination read back from the text the writer produces)
-// and compares every rebuilt station with the position the plot gives it.
+// holds them (each length, bearing and inclination the value of the text the writer makes of it,
+// decimals and rounding included) and compares every rebuilt station with the position the plot
+// gives it.
 //
 // Stations are names, compared byte for byte; a station's plotted position is that of the first
 // point record of the plot that names it. For each connected group of shots, in the order of the
