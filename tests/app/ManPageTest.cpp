@@ -56,7 +56,7 @@ TNames ManOptions(const std::string& page) {
   std::istringstream lines(ManSection(page, "OPTIONS"));
   bool tag = false;
   for (std::string line; std::getline(lines, line);) {
-    if (tag) options.merge(Matches(line, std::regex(R"(\\fB((?:\\-){1,2}[a-z][a-z-]*)\\fR)")));
+    if (tag) options.merge(Matches(line, std::regex(R"(\\fB((?:\\-){1,2}[a-z](?:[a-z-]|\\-)*)\\fR)")));
     tag = line == ".TP";
   }
   TNames plain;
