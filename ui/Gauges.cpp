@@ -65,6 +65,7 @@ QString RangeMessage(std::int64_t low, std::int64_t high) {
 
 void TBltBitmap::MakeLike(const QImage& other, const QColor& brush) {
   QImage image(other.size(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(other.devicePixelRatio());
   image.fill(brush);
   QImage::operator=(std::move(image));
 }
@@ -155,8 +156,11 @@ int TGauge::PercentDone() const noexcept {
   return static_cast<int>((std::int64_t{FCurValue} - FMinValue) * 100 / range);
 }
 
-QImage TGauge::RenderImage() const {
-  QImage image(size(), QImage::Format_RGB32);
+QImage TGauge::RenderImage(qreal devicePixelRatio) const {
+  // Drawn in the widget's own units on an image of the screen's pixels: the painter scales.
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::black);
   if (image.isNull()) return image;
 
@@ -259,7 +263,7 @@ QImage TGauge::RenderImage() const {
 
 void TGauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, RenderImage());
+  painter.drawImage(0, 0, RenderImage(devicePixelRatioF()));
 }
 
 }  // namespace brenlock
