@@ -30,8 +30,8 @@ QString TElidedTipDelegate::TipFor(const QAbstractItemView& view, const QModelIn
   return option.text;
 }
 
-bool TElidedTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) {
+bool TElidedTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (!event || !view || event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())
     return QStyledItemDelegate::helpEvent(event, view, option, index);
   const QString tip = TipFor(*view, index);

@@ -106,7 +106,8 @@ void TShotGrid::FitColumns() {
     const QTableWidgetItem* header = horizontalHeaderItem(col);
     int width = header ? horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + 16 : 0;
     for (int row = 0; row < std::min(FShotRows, rowCount()); ++row)
-      if (const QTableWidgetItem* cell = item(row, col)) width = std::max(width, StationColumnWidth(cell->text()));
+      if (const QTableWidgetItem* cell = item(row, col))
+        width = std::max(width, StationColumnWidth(cell->text()));
     setColumnWidth(col, std::max(width, StationColumnWidth(QStringLiteral("XXXXXX"))));
   }
   if (!FUserSized) SpreadColumns();
