@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const QString history = QDir::temp().filePath(QStringLiteral("brenlock-windowload-%1.ini").arg(getpid()));
+  const QString history = QDir::temp().filePath(
+      QStringLiteral("brenlock-windowload-%1.ini").arg(QCoreApplication::applicationPid()));
   brenlock::HistoryIniPath = history.toStdString();
 
   auto* window = new brenlock::TForm1;  // left to the end of the process, as the converter leaves its models
