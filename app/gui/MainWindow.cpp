@@ -180,7 +180,6 @@ TForm1::TForm1(QString commandLineFile, QWidget* parent)
   OpenFolderButton = new QPushButton(QStringLiteral("Open Folder"), this);
   OpenFolderButton->setObjectName(QStringLiteral("OpenFolderButton"));
   OpenFolderButton->setToolTip(QStringLiteral("Show the saved files in the file manager"));
-  OpenFolderButton->setFlat(true);
   OpenFolderButton->hide();
   connect(OpenFolderButton, &QPushButton::clicked, this, [this] { OpenFolder(SavedFolder); });
   statusBar()->addWidget(StatusLine, 1);
@@ -370,6 +369,7 @@ void TForm1::FormCreate() {
       {QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Tape"),
        QStringLiteral("Comp."), QStringLiteral("Inc."), QStringLiteral("Left"), QStringLiteral("Right"),
        QStringLiteral("Up"), QStringLiteral("Down")});
+  ShotGrid->FitColumns();
 }
 
 void TForm1::FormDestroy() {

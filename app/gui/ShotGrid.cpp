@@ -60,9 +60,6 @@ TShotGrid::TShotGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows
   connect(all, &QAction::triggered, this, &QAbstractItemView::selectAll);
   addActions({copy, all});
   setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  const TSizing sizing(FSizing);
-  for (int col = 0; col < columnCount(); ++col) setColumnWidth(col, col < FirstValueColumn ? 60 : 70);
 }
 
 QString TShotGrid::SelectedRowsText() const {
@@ -100,33 +97,54 @@ int TShotGrid::StationColumnWidth(const QString& text) const {
   return fontMetrics().horizontalAdvance(text) + 2 * margin + 6;
 }
 
+int TShotGrid::ContentWidth(int col) const {
+  const QTableWidgetItem* header = horizontalHeaderItem(col);
+  // The header's text with the room its frame and a sort mark would take.
+  int width = header ? horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + 16 : 0;
+  // Row numbers stand in every row, shots only in the first ShotRows.
+  const int rows = col == RowNumberColumn ? rowCount() : std::min(FShotRows, rowCount());
+  for (int row = 0; row < rows; ++row)
+    if (const QTableWidgetItem* cell = item(row, col))
+      width = std::max(width, StationColumnWidth(cell->text()));
+  // An empty grid gets room for a name and a length.
+  const QString sample = col == RowNumberColumn   ? QStringLiteral("99")
+                         : col < FirstValueColumn ? QStringLiteral("XXXXXX")
+                                                  : QStringLiteral("99.9 ft");
+  return std::max(width, StationColumnWidth(sample));
+}
+
 void TShotGrid::FitColumns() {
   const TSizing sizing(FSizing);
-  for (const int col : {FromColumn, ToColumn}) {
-    const QTableWidgetItem* header = horizontalHeaderItem(col);
-    int width = header ? horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + 16 : 0;
-    for (int row = 0; row < std::min(FShotRows, rowCount()); ++row)
-      if (const QTableWidgetItem* cell = item(row, col))
-        width = std::max(width, StationColumnWidth(cell->text()));
-    setColumnWidth(col, std::max(width, StationColumnWidth(QStringLiteral("XXXXXX"))));
+  FBaseWidths.clear();
+  for (int col = 0; col < columnCount(); ++col) FBaseWidths.push_back(ContentWidth(col));
+  if (FUserSized) {
+    // The user's widths stay, except the station columns, which follow the names shown.
+    for (const int col : {FromColumn, ToColumn})
+      if (col < columnCount()) setColumnWidth(col, FBaseWidths[static_cast<std::size_t>(col)]);
+    return;
   }
-  if (!FUserSized) SpreadColumns();
+  SpreadColumns();
 }
 
 void TShotGrid::SpreadColumns() {
   const TSizing sizing(FSizing);
-  const int numberWidth = StationColumnWidth(QStringLiteral("99999"));
-  const int valueWidth = StationColumnWidth(QStringLiteral("-9999.9 ft"));
-  setColumnWidth(RowNumberColumn, numberWidth);
+  if (static_cast<int>(FBaseWidths.size()) != columnCount()) {
+    FBaseWidths.clear();
+    for (int col = 0; col < columnCount(); ++col) FBaseWidths.push_back(ContentWidth(col));
+  }
+  int used = 0;
+  for (const int width : FBaseWidths) used += width;
   const int values = columnCount() - FirstValueColumn;
-  if (values <= 0) return;
-  const int spare = viewport()->width() - numberWidth - columnWidth(FromColumn) - columnWidth(ToColumn) -
-                    values * valueWidth;
-  const int extra = std::max(spare, 0);
-  for (int i = 0; i < values; ++i) {
-    // The pixels that do not share evenly go to the last columns.
-    const int share = extra / values + (i >= values - extra % values ? 1 : 0);
-    setColumnWidth(FirstValueColumn + i, valueWidth + share);
+  // What the viewport has beyond the contents goes to the value columns, evenly.
+  const int extra = values > 0 ? std::max(viewport()->width() - used, 0) : 0;
+  for (int col = 0; col < columnCount(); ++col) {
+    int width = FBaseWidths[static_cast<std::size_t>(col)];
+    if (col >= FirstValueColumn) {
+      const int i = col - FirstValueColumn;
+      // The pixels that do not share evenly go to the last columns.
+      width += extra / values + (i >= values - extra % values ? 1 : 0);
+    }
+    setColumnWidth(col, width);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <vector>
+
 namespace brenlock {
 
 class TShotGrid : public QTableWidget {
@@ -26,8 +28,9 @@ class TShotGrid : public QTableWidget {
   /// Puts SelectedRowsText on the clipboard (when there is something to copy).
   void CopySelectedRows();
 
-  /// Sizes the station columns to the widest of their header and cell texts, and spreads the
-  /// width left over the other columns while the user has not sized one.
+  /// Sizes every column to the widest of its header and cell texts, and spreads the width left
+  /// over the value columns; once the user has sized a column, only the station columns follow
+  /// the names shown.
   void FitColumns();
   /// Whether the user has dragged a column's width.
   bool UserSizedColumns() const noexcept { return FUserSized; }
@@ -40,8 +43,10 @@ class TShotGrid : public QTableWidget {
 
  private:
   void SpreadColumns();
+  int ContentWidth(int col) const;
 
   int FShotRows = 0;
+  std::vector<int> FBaseWidths;  // the columns' content widths, before the spare width is spread
   bool FUserSized = false;
   bool FSizing = false;  // the grid sizes its columns itself: not the user's doing
 };

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -1234,6 +1236,32 @@ class TMainWindowTest : public QObject {
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C1"));
     QCOMPARE(grid.currentRow(), 0);
     QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+  }
+
+  // Pictures of the window for a look by eye, taken only when asked:
+  //   BRENLOCK_SCREENSHOT_DIR=/tmp/shots xvfb-run -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb
+  //   test_app_gui windowPictures
+  void windowPictures() {
+    const QString dir = qEnvironmentVariable("BRENLOCK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("BRENLOCK_SCREENSHOT_DIR not set");
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(LongNamesPlot()));
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(dir + "/window-long-names.png"));
+    const QString chosen = QDir(Temp->path()).filePath("caves");
+    QVERIFY(QDir().mkpath(chosen));
+    form.SaveAnswer = QDir(chosen).filePath("long.mak").toStdString();
+    form.SaveAs1->trigger();
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(dir + "/window-after-save.png"));
+    form.ShotGrid->horizontalHeader()->resizeSection(2, 60);
+    const QRect cell = form.ShotGrid->visualRect(form.ShotGrid->model()->index(1, 2));
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), form.ShotGrid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(form.ShotGrid->viewport(), &tip);
+    QTest::qWait(300);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/window-tooltip.png"));
   }
 
   // --- remembered window -----------------------------------------------------------------------
