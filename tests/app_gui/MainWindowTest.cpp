@@ -1298,6 +1298,28 @@ class TMainWindowTest : public QObject {
     QCOMPARE(plain.size(), QSize(1040, 680));
   }
 
+  void brokenOrUnwritableWindowSettingsAreIgnored() {
+    // Garbage where the window's state should be: the window as it comes.
+    WindowSettingsFile = QDir(Temp->path()).filePath("brenlock.ini");
+    QFile file(WindowSettingsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Window]\nGeometry=@ByteArray(not a geometry)\nSplitter=12\n");
+    file.close();
+    {
+      TTestForm form;
+      QCOMPARE(form.size(), QSize(1040, 680));
+      QCOMPARE(form.Splitter1->sizes().size(), 2);
+      QVERIFY(form.Splitter1->sizes().at(0) > 0);
+    }
+    // A folder where the file should be: closing the window still works, and writes nothing.
+    WindowSettingsFile = QDir(Temp->path()).filePath("folder.ini");
+    QVERIFY(QDir().mkpath(WindowSettingsFile));
+    TTestForm form;
+    form.show();
+    QVERIFY(form.close());
+    QVERIFY(QFileInfo(WindowSettingsFile).isDir());
+  }
+
   // --- large trees and the find field ----------------------------------------------------------
 
   void largeTreesStartWithSectionsCollapsed() {
