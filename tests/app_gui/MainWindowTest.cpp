@@ -1262,6 +1262,11 @@ class TMainWindowTest : public QObject {
     QApplication::sendEvent(form.ShotGrid->viewport(), &tip);
     QTest::qWait(300);
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/window-tooltip.png"));
+    auto box = MakeMessageBox(&form, QMessageBox::Critical, "Brenlock",
+                              "cave.plt, line 149:", "Invalid numeric input");
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY(box->grab().save(dir + "/error-box.png"));
   }
 
   // --- remembered window -----------------------------------------------------------------------
