@@ -58,8 +58,7 @@ std::string Padded(int value, int width) {
 
 }  // namespace
 
-TMainDriver::TMainDriver(IMainWindow& window)
-    : Window(window), ProjectFile(std::make_unique<TProjectFile>()) {}
+TMainDriver::TMainDriver(IMainWindow& window) : Window(window), FProject(std::make_unique<TProjectFile>()) {}
 
 TMainDriver::~TMainDriver() = default;
 
@@ -70,14 +69,17 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   if (!folder.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
-    Folder = (ec ? folder : absolute).string();
+    FCurrentFolder = (ec ? folder : absolute).string();
   }
 
   // The window and the project keep the file they show until nothing but memory can fail. The plot
   // model is the reader's working space, not part of what the window shows.
   std::vector<TTreeNode> nodes;
   try {
-    ReadSurveys = ReadPoints = "0";
+    // (A count and a character: for a string literal GCC 12 at -O3 reports an overlap that cannot
+    // happen.)
+    ReadSurveys.assign(1, '0');
+    ReadPoints.assign(1, '0');
     Window.LoadStarted(fileName);
     TPlotReaderHooks hooks;
     hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
@@ -97,7 +99,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     // a plot of a million draws, each is about 400 MB). Should memory run out here, the earlier
     // file is gone already: the window shows no file.
     try {
-      ConvertPlotToProject(PlotModel(), *ProjectFile);
+      ConvertPlotToProject(PlotModel(), *FProject);
     } catch (...) {
       CloseFile();
       throw;
@@ -128,7 +130,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
 }
 
 void TMainDriver::CloseFile() {
-  ProjectFile->Clear();
+  FProject->Clear();
   LoadedFile.clear();
   LoadedSurveys.clear();
   LoadedPoints.clear();
@@ -150,7 +152,7 @@ void TMainDriver::OpenPlotFile() {
   request.Title = "Open Plot File";
   request.Filter = "Quarvel Plot Files|*.plt;*.plf|All Files|*.*";
   request.InitialName = "*.PLT;*.PLF";
-  request.InitialFolder = Folder;
+  request.InitialFolder = FCurrentFolder;
   if (request.InitialFolder.empty()) {
     std::error_code ec;
     request.InitialFolder = fs::current_path(ec).string();
@@ -177,7 +179,7 @@ std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
 
 void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
   const std::string name = fs::path(chosenPath).filename().string();
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   for (std::int32_t i = 0; i < files.Count(); ++i) {
     const TCaveFile& file = files.GetCaveFile(i);
     if (SameTextIgnoringCase(file.Header.FileName.View(), name))
@@ -221,7 +223,7 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
+  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *FProject,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {
@@ -289,14 +291,14 @@ bool HoldsIgnoringCase(std::string_view text, std::string_view part) noexcept {
 
 TTotals TMainDriver::Totals() const {
   TTotals totals;
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   for (std::int32_t i = 0; i < files.Count(); ++i) AddFile(totals, files.GetCaveFile(i));
   return totals;
 }
 
 TTotals TMainDriver::NodeTotals(std::int32_t fileIndex, std::int32_t surveyIndex) const {
   TTotals totals;
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   if (fileIndex < 0 || fileIndex >= files.Count()) return totals;
   const TCaveFile& file = files.GetCaveFile(fileIndex);
   if (surveyIndex < 0) {
@@ -310,7 +312,7 @@ TTotals TMainDriver::NodeTotals(std::int32_t fileIndex, std::int32_t surveyIndex
 std::optional<TFoundSurvey> TMainDriver::FindSurvey(std::string_view text, std::int32_t fileIndex,
                                                     std::int32_t surveyIndex) const {
   if (text.empty()) return std::nullopt;
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   std::int64_t count = 0;
   for (std::int32_t f = 0; f < files.Count(); ++f) count += files.GetCaveFile(f).Surveys.Count();
   // Behind a survey node its next survey; on a section node the section's first survey.
@@ -341,7 +343,7 @@ std::optional<TFoundSurvey> TMainDriver::FindSurvey(std::string_view text, std::
 
 TSurveyView TMainDriver::ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const {
   TSurveyView view;
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   if (fileIndex < 0 || fileIndex >= files.Count()) return view;
   const TCaveFile& file = files.GetCaveFile(fileIndex);
   view.HasFile = true;

@@ -150,7 +150,7 @@ QString GridCell(const QTableWidget& grid, int col, int row) {
 }
 
 TForm1::TForm1(QString commandLineFile, QWidget* parent)
-    : QMainWindow(parent), MainDriver(*this), CommandLineFile(std::move(commandLineFile)) {
+    : QMainWindow(parent), FDriver(*this), CommandLineFile(std::move(commandLineFile)) {
   setWindowTitle(QString::fromLatin1(ProgramTitle));
   setWindowIcon(brenlock::ProgramIcon());
   setAcceptDrops(true);
@@ -456,8 +456,8 @@ void TForm1::dropEvent(QDropEvent* event) {
   });
 }
 
-template <typename Command>
-std::optional<TForm1::TFailure> TForm1::TryCommand(Command&& command) {
+template <typename TCommand>
+std::optional<TForm1::TFailure> TForm1::TryCommand(TCommand&& command) {
   const int depth = BusyDepth;
   std::optional<TFailure> failure;
   // The file of the command: the plot file it reads (the line for malformed content), or the
@@ -481,9 +481,9 @@ std::optional<TForm1::TFailure> TForm1::TryCommand(Command&& command) {
   return failure;
 }
 
-template <typename Command>
-bool TForm1::RunCommand(Command&& command) {
-  const std::optional<TFailure> failure = TryCommand(std::forward<Command>(command));
+template <typename TCommand>
+bool TForm1::RunCommand(TCommand&& command) {
+  const std::optional<TFailure> failure = TryCommand(std::forward<TCommand>(command));
   if (failure) ShowError(failure->Heading, failure->Message);
   return !failure;
 }
@@ -494,7 +494,7 @@ bool TForm1::LoadPlot(const QString& fileName) {
   SavingFile.clear();
   return FinishLoad(TryCommand([this, &fileName] {
     BeginBusy();
-    MainDriver.LoadAndConvert(fileName.toStdString());
+    FDriver.LoadAndConvert(fileName.toStdString());
   }));
 }
 
@@ -503,7 +503,7 @@ void TForm1::Open1Click() {
   LoadingFile.clear();
   SavingFile.clear();
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
-  FinishLoad(TryCommand([this] { MainDriver.OpenPlotFile(); }));
+  FinishLoad(TryCommand([this] { FDriver.OpenPlotFile(); }));
 }
 
 bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
@@ -512,7 +512,7 @@ bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
   LoadingFile.clear();
   PendingPercent = -1;
   if (loaded) {
-    const TTotals totals = MainDriver.Totals();
+    const TTotals totals = FDriver.Totals();
     ShowStatus(QStringLiteral("%1: %2, %3, %4")
                    .arg(name, Counted(totals.Sections, "section", "sections"),
                         Counted(totals.Surveys, "survey", "surveys"),
@@ -520,7 +520,7 @@ bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
   } else if (failure) {
     QString text = QStringLiteral("Could not load %1 %2").arg(Q(failure->Heading), OneLine(failure->Message));
     // A failed load leaves the file shown before as it was.
-    if (const std::string& shown = MainDriver.LoadedFileName(); !shown.empty())
+    if (const std::string& shown = FDriver.LoadedFileName(); !shown.empty())
       text += QStringLiteral("; still showing %1").arg(QFileInfo(Q(shown)).fileName());
     ShowStatus(text.simplified());
     ShowError(failure->Heading, failure->Message);
@@ -533,7 +533,7 @@ void TForm1::SaveAs1Click() {
   LoadingFile.clear();
   SavingFile.clear();
   std::optional<std::string> written;
-  const std::optional<TFailure> failure = TryCommand([this, &written] { written = MainDriver.SaveAs(); });
+  const std::optional<TFailure> failure = TryCommand([this, &written] { written = FDriver.SaveAs(); });
   SavingFile.clear();
   if (failure) {
     ShowStatus(QStringLiteral("Could not save %1 %2")
@@ -546,7 +546,7 @@ void TForm1::SaveAs1Click() {
   // The project file and, beside it, one data file per section.
   const QString folder = QFileInfo(Q(*written)).absolutePath();
   ShowStatus(QStringLiteral("Saved %1 files to %2")
-                 .arg(MainDriver.Totals().Sections + 1)
+                 .arg(FDriver.Totals().Sections + 1)
                  .arg(QDir::toNativeSeparators(folder)));
   SavedFolder = folder;
   OpenFolderButton->show();
@@ -582,14 +582,13 @@ void TForm1::ShowSelectedSurvey() {
   if (!node) return;
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
-  if (RunCommand([&] { ShowSurveyView(MainDriver.ShowSurvey(fileIndex, surveyIndex)); }))
-    ShowNodeStatus(*node);
+  if (RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); })) ShowNodeStatus(*node);
 }
 
 void TForm1::ShowNodeStatus(const QTreeWidgetItem& node) {
   const int fileIndex = node.data(0, SectionIndexRole).toInt();
   const int surveyIndex = node.data(0, SurveyIndexRole).toInt();
-  const TTotals totals = MainDriver.NodeTotals(fileIndex, surveyIndex);
+  const TTotals totals = FDriver.NodeTotals(fileIndex, surveyIndex);
   if (totals.Sections == 0 && totals.Surveys == 0) return;  // not a node of the project
   const QString shots = Counted(totals.Shots, "shot", "shots");
   if (surveyIndex < 0) {
@@ -618,7 +617,7 @@ bool TForm1::FindSurvey(const QString& text, bool fromTop) {
     surveyIndex = node->data(0, SurveyIndexRole).toInt();
   }
   if (text.isEmpty()) return false;
-  const std::optional<TFoundSurvey> found = MainDriver.FindSurvey(text.toStdString(), fileIndex, surveyIndex);
+  const std::optional<TFoundSurvey> found = FDriver.FindSurvey(text.toStdString(), fileIndex, surveyIndex);
   QTreeWidgetItem* node = found ? NodeOf(found->FileIndex, found->SurveyIndex) : nullptr;
   if (!node) {
     ShowStatus(QStringLiteral("No survey or station holds \"%1\"").arg(text));

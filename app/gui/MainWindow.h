@@ -83,7 +83,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   explicit TForm1(QString commandLineFile = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  TMainDriver& Driver() noexcept { return MainDriver; }
+  TMainDriver& Driver() noexcept { return FDriver; }
 
   // IMainWindow
   void SetTitle(const std::string& title) override;
@@ -212,11 +212,11 @@ class TForm1 : public QMainWindow, public IMainWindow {
     std::string Message;
   };
   /// Runs a command; a failure ends it and the busy state. Returns the failure, if any.
-  template <typename Command>
-  std::optional<TFailure> TryCommand(Command&& command);
+  template <typename TCommand>
+  std::optional<TFailure> TryCommand(TCommand&& command);
   /// TryCommand, a failure shown in an error box. Returns whether it ended without failure.
-  template <typename Command>
-  bool RunCommand(Command&& command);
+  template <typename TCommand>
+  bool RunCommand(TCommand&& command);
   /// After a load command: the status line and, on failure, the error box. Returns whether a load
   /// ran and succeeded.
   bool FinishLoad(const std::optional<TFailure>& failure);
@@ -231,7 +231,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
 
-  TMainDriver MainDriver;
+  TMainDriver FDriver;
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;

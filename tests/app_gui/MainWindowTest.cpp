@@ -6,6 +6,7 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
+#include "tests/support/TempFolder.h"
 #include "ui/ChmHelper.h"
 #include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
@@ -38,7 +39,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -142,12 +142,14 @@ class TMainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> Temp;
+  std::unique_ptr<brenlock::test::TTempFolder> Temp;
   QString OriginalFolder;
+
+  QString TempPath() const { return QString::fromStdString(Temp->Path().string()); }
 
   // A copy of a fixture in the test's own folder, so saves never write into the sources.
   QString Fixture(const QString& name, const QString& folder = {}) {
-    const QString target = QDir(folder.isEmpty() ? Temp->path() : folder).filePath(name);
+    const QString target = QDir(folder.isEmpty() ? TempPath() : folder).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(DataDir + QLatin1Char('/') + name, target)) qFatal("cannot copy fixture");
     return target;
@@ -156,9 +158,8 @@ class TMainWindowTest : public QObject {
  private slots:
   void init() {
     OriginalFolder = QDir::currentPath();
-    Temp = std::make_unique<QTemporaryDir>();
-    QVERIFY(Temp->isValid());
-    HistoryIniPath = QDir(Temp->path()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
+    Temp = std::make_unique<brenlock::test::TTempFolder>();
+    HistoryIniPath = QDir(TempPath()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
     PlotModel().PlotLoaded = false;  // each test starts as the program starts: nothing read yet
     WindowSettingsFile.clear();      // no test keeps the window's size unless it asks to
   }
@@ -454,7 +455,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
     const QStringList before = Shown(form);
-    const QString bad = QDir(Temp->path()).filePath("bad.plt");
+    const QString bad = QDir(TempPath()).filePath("bad.plt");
     if (bytes != "<missing>") {
       QFile file(bad);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -467,12 +468,12 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.TreeBuilds, 1);
 
     // Save As proposes and writes the file shown.
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
     QCOMPARE(form.Errors.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(form.SaveProposals.at(0)), QDir(Temp->path()).filePath("mixed.mak"));
+    QCOMPARE(QString::fromStdString(form.SaveProposals.at(0)), QDir(TempPath()).filePath("mixed.mak"));
     QStringList written = QDir(chosen + "/Recon").entryList(QDir::Files);
     written.sort(Qt::CaseInsensitive);
     QCOMPARE(written, (QStringList{"cave.mak", "MAIN.dat", "SIDE.dat"}));
@@ -481,7 +482,7 @@ class TMainWindowTest : public QObject {
   void failedFirstLoadLeavesTheStartState() {
     TTestForm form;
     const QStringList before = Shown(form);
-    const QString bad = QDir(Temp->path()).filePath("empty.plt");
+    const QString bad = QDir(TempPath()).filePath("empty.plt");
     QFile(bad).open(QIODevice::WriteOnly);
     QVERIFY(!form.LoadPlot(bad));
     QCOMPARE(form.Errors,
@@ -498,7 +499,7 @@ class TMainWindowTest : public QObject {
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
     QCOMPARE(GridRowCount(*form.ShotGrid), 31);
     // Position 1 of this file is a section: its file fields show, no survey does.
-    const QString plot = QDir(Temp->path()).filePath("sections.plt");
+    const QString plot = QDir(TempPath()).filePath("sections.plt");
     QFile file(plot);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SFIRST\r\nSSECOND\r\nN X D 1 1 2000\r\nX 0 0 0 0 0 0\r\n");
@@ -515,7 +516,7 @@ class TMainWindowTest : public QObject {
 
   void missingFileShowsMessage() {
     TTestForm form;
-    QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
     QCOMPARE(form.Errors.size(), std::size_t(1));
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
   }
@@ -533,25 +534,25 @@ class TMainWindowTest : public QObject {
 
   void saveAsBeforeLoadRefuses() {
     TTestForm form;
-    form.SaveAnswer = QDir(Temp->path()).filePath("out.mak").toStdString();
+    form.SaveAnswer = QDir(TempPath()).filePath("out.mak").toStdString();
     form.SaveAs1->trigger();
     QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
     QVERIFY(form.SaveProposals.empty());
     QVERIFY(form.Errors.empty());
-    QVERIFY(!QDir(Temp->path()).exists("Recon"));
+    QVERIFY(!QDir(TempPath()).exists("Recon"));
   }
 
   void saveAsWritesIntoRecon() {
     TTestForm form;
     const QString plot = Fixture("mixed.plt");
     QVERIFY(form.LoadPlot(plot));
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
     QVERIFY2(form.Errors.empty(), form.Errors.empty() ? "" : form.Errors[0].c_str());
     QCOMPARE(form.SaveProposals.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(form.SaveProposals[0]), QDir(Temp->path()).filePath("mixed.mak"));
+    QCOMPARE(QString::fromStdString(form.SaveProposals[0]), QDir(TempPath()).filePath("mixed.mak"));
     // The project and the data files it names by their bare names, side by side.
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/MAIN.dat")));
@@ -569,7 +570,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     form.RealOverwriteQuestion = true;
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     QFile(QDir(chosen).filePath("cave.mak")).open(QIODevice::WriteOnly);  // the name chosen exists
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
@@ -605,7 +606,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     // "Recon" cannot be made: a file of that name is in the way.
-    const QString chosen = QDir(Temp->path()).filePath("blocked");
+    const QString chosen = QDir(TempPath()).filePath("blocked");
     QVERIFY(QDir().mkpath(chosen));
     QFile blocker(QDir(chosen).filePath("Recon"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -629,7 +630,7 @@ class TMainWindowTest : public QObject {
     form.OpenAnswer.reset();
     form.Open1->trigger();
     QCOMPARE(QDir(QString::fromStdString(form.OpenRequests[1].InitialFolder)).canonicalPath(),
-             QDir(Temp->path()).canonicalPath());
+             QDir(TempPath()).canonicalPath());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
     QVERIFY(form.Errors.empty());
   }
@@ -640,7 +641,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     QStringList paths;
     for (int i = 1; i <= 6; ++i) {
-      const QString path = QDir(Temp->path()).filePath(QStringLiteral("cave%1.plt").arg(i));
+      const QString path = QDir(TempPath()).filePath(QStringLiteral("cave%1.plt").arg(i));
       QVERIFY(QFile::copy(DataDir + "/second.PLT", path));
       QVERIFY(form.LoadPlot(path));
       paths.prepend(path);
@@ -688,7 +689,7 @@ class TMainWindowTest : public QObject {
     QStringList history = text.mid(start).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     history.removeFirst();
     while (!history.isEmpty() && history.last().startsWith('[')) history.removeLast();
-    QStringList expected{"Count=5", "Path0=" + QDir(Temp->path()).filePath("second.PLT")};
+    QStringList expected{"Count=5", "Path0=" + QDir(TempPath()).filePath("second.PLT")};
     for (int i = 0; i < 4; ++i) expected << QStringLiteral("Path%1=/caves/old%2.plt").arg(i + 1).arg(i);
     QCOMPARE(history, expected);
     QVERIFY(text.contains("Keep=1"));
@@ -727,7 +728,7 @@ class TMainWindowTest : public QObject {
   void shownWindowLoadsWithoutActivation() {
     // A relative argument, as a shell passes it; the recent-files entry gets the full path.
     const QString plot = Fixture("mixed.plt");
-    QDir::setCurrent(Temp->path());
+    QDir::setCurrent(TempPath());
     TTestForm form(QStringLiteral("mixed.plt"));
     form.show();
     QTRY_COMPARE(form.TreeBuilds, 1);
@@ -737,7 +738,7 @@ class TMainWindowTest : public QObject {
   }
 
   void missingCommandLineFileIsIgnored() {
-    TTestForm form(QDir(Temp->path()).filePath("absent.plt"));
+    TTestForm form(QDir(TempPath()).filePath("absent.plt"));
     form.FormActivate();
     QCOMPARE(form.TreeBuilds, 0);
     QVERIFY(form.Errors.empty());
@@ -745,7 +746,7 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
     // No box, one line in the status bar.
     QCOMPARE(form.StatusText(),
-             "Could not find " + QDir(Temp->path()).filePath("absent.plt") + ", named on the command line");
+             "Could not find " + QDir(TempPath()).filePath("absent.plt") + ", named on the command line");
   }
 
   void droppedPlotFileLoads_data() {
@@ -763,7 +764,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     QList<QUrl> urls;
     for (const QString& name : names) {
-      QString path = QDir(Temp->path()).filePath(name);
+      QString path = QDir(TempPath()).filePath(name);
       if (name.endsWith(".d"))
         QVERIFY(QDir().mkpath(path));
       else if (name.endsWith(".txt"))
@@ -839,26 +840,26 @@ class TMainWindowTest : public QObject {
   void openDialogIsConfigured() {
     TTestForm form;
     TOpenRequest request{"Open Plot File", "Quarvel Plot Files|*.plt;*.plf|All Files|*.*",
-                         Temp->path().toStdString(), "*.PLT;*.PLF"};
+                         TempPath().toStdString(), "*.PLT;*.PLF"};
     auto dialog = form.MakeOpenDialog(request);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Plot File"));
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->nameFilters().first(), QStringLiteral("Quarvel Plot Files (*.plt *.plf)"));
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(TempPath()).canonicalPath());
   }
 
   void saveDialogIsConfigured() {
     TTestForm form;
-    auto dialog = form.MakeSaveDialog(QDir(Temp->path()).filePath("cave.mak").toStdString());
+    auto dialog = form.MakeSaveDialog(QDir(TempPath()).filePath("cave.mak").toStdString());
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     // The driver asks about the project file really replaced, not the dialog about the name chosen.
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mak"));
     QCOMPARE(dialog->nameFilters(), (QStringList{"Project File (*.mak)", "All Files (*)"}));
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(TempPath()).canonicalPath());
   }
 
   void dialogsReturnTheChosenFile_data() {
@@ -884,7 +885,7 @@ class TMainWindowTest : public QObject {
       dialog->selectFile(typed);
       static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
     });
-    const std::string folder = Temp->path().toStdString();
+    const std::string folder = TempPath().toStdString();
     const std::optional<std::string> chosen =
         save ? form.AskSaveFileName(folder + "/mixed.mak")
              : form.AskOpenFileName(
@@ -893,7 +894,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(chosen.has_value());
     QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).fileName(), expected);
     QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).absoluteDir().canonicalPath(),
-             QDir(Temp->path()).canonicalPath());
+             QDir(TempPath()).canonicalPath());
   }
 
   void treeIconsAreDistinctAndSharp() {
@@ -999,7 +1000,7 @@ class TMainWindowTest : public QObject {
     }
 
     // A save names its files and offers to open their folder.
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
@@ -1019,12 +1020,12 @@ class TMainWindowTest : public QObject {
         form.StatusText(),
         QStringLiteral("Could not load broken.plt, line 2: Invalid numeric input; still showing mixed.plt"));
     QVERIFY(!form.OpenFolderButton->isVisibleTo(&form));
-    QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
     QCOMPARE(form.StatusText(),
              QStringLiteral("Could not load absent.plt: File not found; still showing mixed.plt"));
 
     // A failed save names the project file it was writing.
-    const QString blocked = QDir(Temp->path()).filePath("blocked");
+    const QString blocked = QDir(TempPath()).filePath("blocked");
     QVERIFY(QDir().mkpath(blocked + "/Recon/cave.mak"));  // a folder where the project file goes
     form.SaveAnswer = QDir(blocked).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
@@ -1036,7 +1037,7 @@ class TMainWindowTest : public QObject {
 
   void failedFirstLoadSaysNoFileIsShown() {
     TTestForm form;
-    QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
     QCOMPARE(form.StatusText(), QStringLiteral("Could not load absent.plt: File not found"));
   }
 
@@ -1055,7 +1056,7 @@ class TMainWindowTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
     TTestForm form;
-    const QString bad = QDir(Temp->path()).filePath("bad.plt");
+    const QString bad = QDir(TempPath()).filePath("bad.plt");
     if (bytes != "<missing>") {
       QFile file(bad);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1103,7 +1104,7 @@ class TMainWindowTest : public QObject {
 
   void loadShowsHowFarItHasRead() {
     // 1000 points: progress points at every 200th.
-    const QString plot = QDir(Temp->path()).filePath("cave.plt");
+    const QString plot = QDir(TempPath()).filePath("cave.plt");
     QFile file(plot);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SMAIN\r\nN A D 1 1 2000\r\nM 0 0 0 SA0\r\n");
@@ -1140,7 +1141,7 @@ class TMainWindowTest : public QObject {
 
   // A plot of one survey whose stations have long names.
   QString LongNamesPlot() {
-    const QString plot = QDir(Temp->path()).filePath("long.plt");
+    const QString plot = QDir(TempPath()).filePath("long.plt");
     QFile file(plot);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the plot");
     file.write(
@@ -1250,7 +1251,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(LongNamesPlot()));
     QTest::qWait(200);
     QVERIFY(form.grab().save(dir + "/window-long-names.png"));
-    const QString chosen = QDir(Temp->path()).filePath("caves");
+    const QString chosen = QDir(TempPath()).filePath("caves");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("long.mak").toStdString();
     form.SaveAs1->trigger();
@@ -1272,7 +1273,7 @@ class TMainWindowTest : public QObject {
   // --- remembered window -----------------------------------------------------------------------
 
   void windowSizePositionAndSplitterAreRemembered() {
-    WindowSettingsFile = QDir(Temp->path()).filePath("config/brenlock/brenlock.ini");
+    WindowSettingsFile = QDir(TempPath()).filePath("config/brenlock/brenlock.ini");
     QList<int> sizes;
     QSize size;
     {
@@ -1305,7 +1306,7 @@ class TMainWindowTest : public QObject {
 
   void brokenOrUnwritableWindowSettingsAreIgnored() {
     // Garbage where the window's state should be: the window as it comes.
-    WindowSettingsFile = QDir(Temp->path()).filePath("brenlock.ini");
+    WindowSettingsFile = QDir(TempPath()).filePath("brenlock.ini");
     QFile file(WindowSettingsFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Window]\nGeometry=@ByteArray(not a geometry)\nSplitter=12\n");
@@ -1317,7 +1318,7 @@ class TMainWindowTest : public QObject {
       QVERIFY(form.Splitter1->sizes().at(0) > 0);
     }
     // A folder where the file should be: closing the window still works, and writes nothing.
-    WindowSettingsFile = QDir(Temp->path()).filePath("folder.ini");
+    WindowSettingsFile = QDir(TempPath()).filePath("folder.ini");
     QVERIFY(QDir().mkpath(WindowSettingsFile));
     TTestForm form;
     form.show();
