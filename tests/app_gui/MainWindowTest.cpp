@@ -1216,6 +1216,16 @@ class TMainWindowTest : public QObject {
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), header + row1 + row3);
+    // With the mouse: a click on row 1, a shift-click on row 2 (the row numbers cannot be
+    // selected themselves, the rows still copy whole).
+    const auto click = [&grid](int row, Qt::KeyboardModifiers keys) {
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys,
+                        grid.visualRect(grid.model()->index(row, 4)).center());
+    };
+    click(0, {});
+    click(1, Qt::ShiftModifier);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), header + row1 + row2);
     // Ctrl+A: every shot, not the empty rows below them.
     QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
