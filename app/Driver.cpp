@@ -81,8 +81,12 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     // happen.)
     ReadSurveys.assign(1, '0');
     ReadPoints.assign(1, '0');
+    Window.LoadStarted(fileName);
     TPlotReaderHooks hooks;
     hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
+    hooks.Position = [this](std::uint64_t done, std::uint64_t total) {
+      Window.ShowReadPosition(done, total);
+    };
     hooks.BusyBegin = [this] { Window.BeginBusy(); };
     hooks.BusyEnd = [this] { Window.EndBusy(); };
     hooks.Warning = [this](const std::string& message) { Window.ShowWarning(message); };
@@ -192,9 +196,10 @@ std::optional<std::string> TMainDriver::SaveAs() {
   }
   const auto chosen = Window.AskSaveFileName(ProposedProjectName());
   if (!chosen) return std::nullopt;
-  CheckProjectName(*chosen);
   // The file replaced is the project file in its folder, not the one the dialog showed.
   const std::string projectPath = ProjectPathFor(*chosen);
+  Window.SaveStarted(projectPath);
+  CheckProjectName(*chosen);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(PathFromText(projectPath), ec)) && !Window.ConfirmOverwrite(projectPath))
     return std::nullopt;
@@ -260,6 +265,82 @@ std::vector<TTreeNode> TMainDriver::BuildSurveyTree() {
     }
   }
   return nodes;
+}
+
+namespace {
+
+void AddSurvey(TTotals& totals, const TSurvey& survey) {
+  ++totals.Surveys;
+  const std::int32_t shots = survey.Shots.Count();
+  totals.Shots += shots;
+  for (std::int32_t i = 0; i < shots; ++i) totals.Length += survey.Shots.At(i).Length;
+}
+
+void AddFile(TTotals& totals, const TCaveFile& file) {
+  ++totals.Sections;
+  for (std::int32_t i = 0; i < file.Surveys.Count(); ++i) AddSurvey(totals, file.Surveys.GetSurvey(i));
+}
+
+// Whether `text` holds `part`, ASCII letters compared in one case.
+bool HoldsIgnoringCase(std::string_view text, std::string_view part) noexcept {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (SameTextIgnoringCase(text.substr(at, part.size()), part)) return true;
+  return false;
+}
+
+}  // namespace
+
+TTotals TMainDriver::Totals() const {
+  TTotals totals;
+  const TCaveFileArray& files = FProject->Files;
+  for (std::int32_t i = 0; i < files.Count(); ++i) AddFile(totals, files.GetCaveFile(i));
+  return totals;
+}
+
+TTotals TMainDriver::NodeTotals(std::int32_t fileIndex, std::int32_t surveyIndex) const {
+  TTotals totals;
+  const TCaveFileArray& files = FProject->Files;
+  if (fileIndex < 0 || fileIndex >= files.Count()) return totals;
+  const TCaveFile& file = files.GetCaveFile(fileIndex);
+  if (surveyIndex < 0) {
+    AddFile(totals, file);
+  } else if (surveyIndex < file.Surveys.Count()) {
+    AddSurvey(totals, file.Surveys.GetSurvey(surveyIndex));
+  }
+  return totals;
+}
+
+std::optional<TFoundSurvey> TMainDriver::FindSurvey(std::string_view text, std::int32_t fileIndex,
+                                                    std::int32_t surveyIndex) const {
+  if (text.empty()) return std::nullopt;
+  const TCaveFileArray& files = FProject->Files;
+  std::int64_t count = 0;
+  for (std::int32_t f = 0; f < files.Count(); ++f) count += files.GetCaveFile(f).Surveys.Count();
+  // Behind a survey node its next survey; on a section node the section's first survey.
+  std::int32_t file = 0, index = 0;
+  if (fileIndex >= 0 && fileIndex < files.Count()) {
+    file = fileIndex;
+    index = surveyIndex < 0 ? 0 : surveyIndex + 1;
+  }
+  for (std::int64_t step = 0; step < count;) {
+    const TCaveFile& caveFile = files.GetCaveFile(file);
+    if (index >= caveFile.Surveys.Count()) {
+      file = (file + 1) % files.Count();
+      index = 0;
+      continue;
+    }
+    const TSurvey& survey = caveFile.Surveys.GetSurvey(index);
+    if (HoldsIgnoringCase(survey.Header.SurveyName.View(), text)) return TFoundSurvey{file, index, -1};
+    for (std::int32_t i = 0; i < survey.Shots.Count(); ++i) {
+      const TShot& shot = survey.Shots.At(i);
+      if (HoldsIgnoringCase(shot.FromStation.View(), text) || HoldsIgnoringCase(shot.ToStation.View(), text))
+        return TFoundSurvey{file, index, i};
+    }
+    ++step;
+    ++index;
+  }
+  return std::nullopt;
 }
 
 TSurveyView TMainDriver::ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const {

@@ -477,6 +477,8 @@ class TParser {
 
   void ProgressPoint() {
     if (OnProgress) OnProgress(Surveys, Points);
+    if (Hooks.Position)
+      Hooks.Position(static_cast<std::uint64_t>(P - Begin), static_cast<std::uint64_t>(End - Begin));
     if (Hooks.ProcessMessages) Hooks.ProcessMessages();
   }
 

@@ -63,6 +63,9 @@ int main(int argc, char* argv[]) {
     return TakeScreenshot(window, arguments.mid(1));
   }
 
+  // The window's size and place are kept in its own settings file (the pictures above use the
+  // window as it comes).
+  brenlock::WindowSettingsFile = brenlock::DefaultWindowSettingsFile();
   brenlock::TForm1 window(arguments.value(0));
   window.show();
   return QApplication::exec();
