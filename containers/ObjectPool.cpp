@@ -7,10 +7,10 @@
 
 namespace brenlock {
 
-TPoolBlock TPoolBlock::Allocate(std::size_t slots, std::size_t slotBytes) {
+TPoolBlock TPoolBlock::Allocate(std::size_t slotCount, std::size_t slotBytes) {
   TPoolBlock block;
-  block.Slots = slots;
-  block.Bytes = slots * slotBytes;
+  block.Slots = slotCount;
+  block.Bytes = slotCount * slotBytes;
   if (block.Bytes >= THugeArray::ReserveFrom) block.Memory = ReserveAddressSpace(block.Bytes);
   block.Reserved = block.Memory != nullptr;
   if (!block.Reserved) {

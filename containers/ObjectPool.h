@@ -34,8 +34,8 @@ struct TPoolBlock {
   std::size_t Slots = 0;
   std::size_t Bytes = 0;
   bool Reserved = false;
-  /// A block of `slots` slots of `slotBytes`; std::bad_alloc when there is no memory.
-  static TPoolBlock Allocate(std::size_t slots, std::size_t slotBytes);
+  /// A block of `slotCount` slots of `slotBytes`; std::bad_alloc when there is no memory.
+  static TPoolBlock Allocate(std::size_t slotCount, std::size_t slotBytes);
   void Free() noexcept;
 };
 
@@ -94,9 +94,9 @@ class TPooledObjects {
   static constexpr std::size_t SlotBytes = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
 
  private:
-  void AddBlock(std::size_t slots) {
+  void AddBlock(std::size_t slotCount) {
     Blocks.reserve(Blocks.size() + 1);  // the room first: the block is not lost when it fails
-    Blocks.push_back(TPoolBlock::Allocate(slots, SlotBytes));
+    Blocks.push_back(TPoolBlock::Allocate(slotCount, SlotBytes));
     Used = 0;
   }
 

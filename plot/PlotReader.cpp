@@ -394,6 +394,8 @@ class TParser {
   void ProgressPoint() {
     Prefaulter.Progress(static_cast<double>(P - Begin) / static_cast<double>(End - Begin));
     if (OnProgress) OnProgress(Surveys, Points);
+    if (Hooks.Position)
+      Hooks.Position(static_cast<std::uint64_t>(P - Begin), static_cast<std::uint64_t>(End - Begin));
     if (Hooks.ProcessMessages) Hooks.ProcessMessages();
   }
 

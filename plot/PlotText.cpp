@@ -9,6 +9,7 @@
 
 #include "containers/AddressSpace.h"
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "containers/HugeArry.h"
 #include "containers/Prefaulter.h"
 
@@ -155,15 +156,18 @@ TPlotText TPlotText::ReadFile(const std::string& fileName) {
     if (error == ENOENT || error == ENOTDIR) return std::string("File not found");
     return std::generic_category().message(error);
   };
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-  if (!file) throw EInOutError(osError(errno));
+  // A folder is named as one before it is opened: Windows refuses to open it at all, with a
+  // message that would not say why.
+  const std::filesystem::path path = PathFromText(fileName);
   std::error_code ec;
-  const auto status = std::filesystem::status(fileName, ec);
+  const auto status = std::filesystem::status(path, ec);
   if (std::filesystem::is_directory(status)) throw EInOutError(std::generic_category().message(EISDIR));
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(fileName, "rb"), &std::fclose);
+  if (!file) throw EInOutError(osError(errno));
   std::size_t expected = 0;
   if (std::filesystem::is_regular_file(status)) {
-    const auto size = std::filesystem::file_size(fileName, ec);
+    const auto size = std::filesystem::file_size(path, ec);
     if (!ec) expected = static_cast<std::size_t>(size);
   }
   // Read straight into the text, not through a buffer of the stream.

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -215,10 +215,24 @@ class TParallelDataFiles {
   std::thread Second;
 };
 
-// Whether the data files may go out on two threads: a large project whose files all have names of
-// their own, in any letter case and whatever their folders (files of one name are written, and
-// backed up, one after the other).
-bool InParallel(const std::string& path, const TProjectFile& project) {
+// The name a file system may take `name` for, in upper case; empty when it cannot be told for sure
+// which other names it could stand for: a byte outside ASCII (letter case beyond ASCII, names in a
+// code page), '~' (a short name of another file), a folder separator or a ':' (a stream of
+// another file). Trailing dots and spaces are dropped, as Windows drops them.
+std::string NameKey(std::string_view name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+  std::string key(name);
+  for (char& c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || c == '~' || c == '/' || c == '\\' || c == ':') return {};
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+}  // namespace
+
+bool DataFilesInParallel(const std::string& path, const TProjectFile& project) {
   const std::int32_t count = project.Files.Count();
   if (count < 2) return false;
   std::int64_t shots = 0;
@@ -227,19 +241,21 @@ bool InParallel(const std::string& path, const TProjectFile& project) {
     for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) shots += file.Surveys.GetSurvey(j).Shots.Count();
   }
   if (shots < WriteInParallelFrom) return false;
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(count) + 1);
-  names.push_back(std::filesystem::path(path).filename().string());
+  std::vector<std::string> keys;
+  keys.reserve(static_cast<std::size_t>(count) + 1);
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.find_last_of('/');
+#endif
+  keys.push_back(NameKey(slash == std::string::npos ? std::string_view(path)
+                                                    : std::string_view(path).substr(slash + 1)));
   for (std::int32_t i = 0; i < count; ++i)
-    names.push_back(project.Files.GetCaveFile(i).Header.FileName.Str());
-  for (std::string& name : names)
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) == names.end();
+    keys.push_back(NameKey(project.Files.GetCaveFile(i).Header.FileName.Str()));
+  if (std::any_of(keys.begin(), keys.end(), [](const std::string& key) { return key.empty(); })) return false;
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
-
-}  // namespace
 
 void WriteProject(const std::string& path, const std::string& folder, TProjectFile& project,
                   const TWriteProgress& progress, int threads) {
@@ -253,7 +269,7 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
     TFileSink out(path);
     WriteBaseLocation(out, project);
     WriteProjectOptions(out, project);
-    if (WriteDataFiles && threads != 1 && InParallel(path, project)) {
+    if (WriteDataFiles && threads != 1 && DataFilesInParallel(path, project)) {
       // The entries and the backups of the data files in turn, as on one thread, without the data
       // files themselves; these then go out together. A failure on the way ends the save only
       // after the data files before it: on one thread, they came first.

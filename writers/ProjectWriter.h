@@ -34,6 +34,12 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
 /// Projects of fewer shots than this are saved on one thread.
 inline constexpr std::int64_t WriteInParallelFrom = 20000;
 
+/// Whether WriteProject writes the data files of `project` on two threads: a project of at least
+/// WriteInParallelFrom shots in two files or more, whose files (the project file at `path`
+/// included) all have names of their own, told apart for sure on every file system whatever their
+/// folders: files of one name are written, and backed up, one after the other.
+bool DataFilesInParallel(const std::string& path, const TProjectFile& project);
+
 // The line writers, each writing to the open project file.
 void WriteBaseLocation(TOutputSink& out, const TProjectFile& project);
 void WriteProjectOptions(TOutputSink& out, const TProjectFile& project);

@@ -2,8 +2,10 @@
 //
 //   brenlock [PLOTFILE]
 //   brenlock --screenshot PNGFILE [PLOTFILE] [SURVEY]   (developer option: a picture of the window)
+//   brenlock --help | --version
 
 #include "app/SuiteSettings.h"
+#include "app/WindowUsage.h"
 #include "app/gui/MainWindow.h"
 #include "ui/ChmHelper.h"
 #include "ui/HelpWindow.h"
@@ -14,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -37,7 +41,16 @@ int TakeScreenshot(brenlock::TForm1& window, const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before the application starts, so that they need no display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << brenlock::WindowUsage();
+    return 0;
+  }
   brenlock::InitSuiteSettings();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "Brenlock " << brenlock::VersionText << '\n' << brenlock::YearNotice << '\n';
+    return 0;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brenlock"));
   QApplication::setDesktopFileName(QStringLiteral("brenlock"));
@@ -50,6 +63,9 @@ int main(int argc, char* argv[]) {
     return TakeScreenshot(window, arguments.mid(1));
   }
 
+  // The window's size and place are kept in its own settings file (the pictures above use the
+  // window as it comes).
+  brenlock::WindowSettingsFile = brenlock::DefaultWindowSettingsFile();
   brenlock::TForm1 window(arguments.value(0));
   window.show();
   return QApplication::exec();

@@ -138,8 +138,11 @@ TEST(ParallelSave, FailuresAsOnOneThreadLeavingNothingBehind) {
   };
   const TCase cases[] = {
       {"a data file cannot be made", folderAt("F3.dat"), "Cannot create file \"{}/F3.dat\": Is a directory"},
+#ifndef _WIN32
+      // Windows has no file size limit: there the writers' own tests fail a write part-way.
       {"the larger data files cannot be written whole", [](const TTempFolder&) {},
        "Cannot write file \"{}/F2.dat\": File too large", 250000},
+#endif
       // The data file comes before the later file's backups, on one thread.
       {"a data file and a later backup",
        [&](const TTempFolder& dir) {
@@ -170,8 +173,10 @@ TEST(ParallelSave, FailuresAsOnOneThreadLeavingNothingBehind) {
       const auto before = Snapshot(dir);
       for (int attempt = 1; attempt <= 2; ++attempt) {
         {
+#ifndef _WIN32
           std::optional<TFileSizeLimit> limit;
           if (c.FileSizeLimit != 0) limit.emplace(c.FileSizeLimit);
+#endif
           outcomes[threads] = Save(dir, project, threads);
         }
         EXPECT_EQ(Snapshot(dir), before) << "threads " << threads << ", attempt " << attempt;
@@ -180,4 +185,41 @@ TEST(ParallelSave, FailuresAsOnOneThreadLeavingNothingBehind) {
     EXPECT_EQ(outcomes[1].Error, c.Error);
     EXPECT_EQ(outcomes[0], outcomes[1]);
   }
+}
+
+// Two threads only where no two of the files can be one file on any file system; files of one
+// name go out one after the other, as their backups do.
+TEST(ParallelSave, OnlyFilesToldApartForSureGoOutTogether) {
+  struct TCase {
+    const char* Project;
+    const char* First;   // the name of F0.dat
+    const char* Second;  // the name of F1.dat
+    bool Parallel;
+  };
+  const TCase cases[] = {
+      {"P.mak", "F0.dat", "F1.dat", true},
+      {"/some/folder/P.mak", "A.dat", "B.DAT", true},
+      {"P.mak", "a.dat", "A.DAT", false},   // letter case
+      {"P.mak", "A.dat", "A.dat.", false},  // Windows drops trailing dots and spaces
+      {"P.mak", "A.dat", "A.dat  ", false},
+      {"p.MAK", "P.mak", "F1.dat", false},  // the project file's own name
+      {"/x/P.mak", "F0.dat", "P.mak", false},
+      {"P.mak", "F0.dat", "\xC3\xA4.dat", false},  // letters outside ASCII: case unknown
+      {"P.mak", "F0.dat", "\xE4.dat", false},      // a code page's letter
+      {"\xC3\xA4.mak", "F0.dat", "F1.dat", false},
+      {"P.mak", "F0.dat", "FILEN~1.dat", false},  // a short name of another file
+      {"P.mak", "F0.dat", "A:stream.dat", false},
+  };
+  TProjectFile project;
+  MakeLargeProject(project);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Project) + " " + c.First + " " + c.Second);
+    project.Files.GetCaveFile(0).Header.FileName = c.First;
+    project.Files.GetCaveFile(1).Header.FileName = c.Second;
+    EXPECT_EQ(DataFilesInParallel(c.Project, project), c.Parallel);
+  }
+  // Small projects go out on one thread.
+  TProjectFile small;
+  for (int i = 0; i < 3; ++i) small.Files.AddCaveFile().Header.FileName = DataName(i);
+  EXPECT_FALSE(DataFilesInParallel("P.mak", small));
 }
