@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -403,4 +405,40 @@ TEST(PlotConversion, OnTwoThreadsAFailureLeavesWhatOneThreadLeaves) {
   EXPECT_EQ(twoError, oneError);
   EXPECT_EQ(Dump(two), Dump(one));
   EXPECT_EQ(one.Files.Count(), 5);
+}
+
+// Memory running out part-way through a conversion on two threads: the same std::bad_alloc, and the
+// same part of the project made, as on one thread, wherever the limit falls.
+TEST(PlotConversion, OnTwoThreadsRunningOutOfMemoryLeavesWhatOneThreadLeaves) {
+  TPlotBuilder b;
+  LargePlot(b, 6);
+  std::size_t whole = 0;
+  {
+    TProjectFile project;
+    const std::size_t before = THugeArray::LiveBytes();
+    ConvertPlotToProject(b.Plot, project, 1);
+    whole = THugeArray::LiveBytes() - before;
+  }
+  for (const std::size_t part : {whole / 10, whole / 2, whole - whole / 20}) {
+    SCOPED_TRACE("limit at " + std::to_string(part) + " of " + std::to_string(whole) + " bytes");
+    std::string dumps[2];
+    for (int threads : {1, 0}) {
+      TProjectFile project;
+      bool ranOut = false;
+      THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + part);
+      try {
+        ConvertPlotToProject(b.Plot, project, threads);
+      } catch (const std::bad_alloc&) {
+        ranOut = true;
+      }
+      THugeArray::SetAllocationLimit(0);
+      EXPECT_TRUE(ranOut) << "threads " << threads;
+      dumps[threads] = Dump(project);
+    }
+    EXPECT_FALSE(dumps[1].empty());
+    // Large texts: where they part is told, not the whole of both.
+    const auto parted = std::mismatch(dumps[0].begin(), dumps[0].end(), dumps[1].begin(), dumps[1].end());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "two threads' project parts from one thread's at byte "
+                                      << (parted.first - dumps[0].begin()) << " of " << dumps[1].size();
+  }
 }
