@@ -1,7 +1,7 @@
 // brenlock-phases: runs the steps of one conversion as the converter does (read, survey tree, date
-// check, conversion, save) and prints for each its wall, user and system time (of the process, and
-// of the main thread alone), its page faults and the resident memory after it: where the time of a
-// whole conversion goes.
+// check, conversion, save, check of the conversion) and prints for each its wall, user and system time (of
+// the process, and of the main thread alone), its page faults and the resident memory after it: where the
+// time of a whole conversion goes.
 //
 //   brenlock-phases PLOTFILE OUTFOLDER
 //
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "check/ConversionCheck.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/PlotConversion.h"
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
   WriteDataFiles = true;
   WriteProject(folder + "cave.mak", folder, project);
   Report("write");
+  const TCheckResult check = CheckConversion(plot, project);
+  Report("check");
   Last = First;
   Report("total");
-  return nodes.empty() ? 1 : 0;
+  return nodes.empty() || !check.AllWithinRounding() ? 1 : 0;
 }

@@ -44,60 +44,7 @@ void SortRange(THugeArray& array, std::int32_t l, std::int32_t r, const TCompare
   } while (i < r);
 }
 
-// The bytes of record storage, counted by each thread apart: a locked addition shared by all
-// threads would wait, at every small array made, for the stores before it to reach memory, which
-// for a new station list costs a cache miss. A thread takes one of these counts at its first
-// change and gives it back when it ends; threads that find none free, and threads gone, count in
-// Shared. A count may go below zero (memory freed by another thread than made it): the sum is
-// right all the same, modulo 2^64.
-struct TByteCount {
-  std::atomic<std::size_t> Bytes{0};
-  std::atomic<bool> Taken{false};
-};
-constexpr int ByteCounts = 64;
-TByteCount Counts[ByteCounts];
-std::atomic<std::size_t> Shared{0};
-
-struct TThreadCount {
-  TByteCount* Count = nullptr;
-  bool Looked = false;
-  ~TThreadCount() {
-    if (Count == nullptr) return;
-    Shared.fetch_add(Count->Bytes.exchange(0));
-    Count->Taken.store(false);
-    Count = nullptr;  // arrays freed later on this thread (at its very end) count in Shared
-  }
-};
-thread_local TThreadCount ThisThread;
-
-void AddLiveBytes(std::size_t delta) noexcept {
-  TThreadCount& mine = ThisThread;
-  if (!mine.Looked) {
-    mine.Looked = true;
-    for (TByteCount& count : Counts) {
-      bool taken = false;
-      if (count.Taken.compare_exchange_strong(taken, true)) {
-        mine.Count = &count;
-        break;
-      }
-    }
-  }
-  if (mine.Count == nullptr) {
-    Shared.fetch_add(delta);
-    return;
-  }
-  // Only this thread changes its count: no locked addition is needed.
-  std::atomic<std::size_t>& bytes = mine.Count->Bytes;
-  bytes.store(bytes.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
 }  // namespace
-
-std::size_t THugeArray::LiveBytes() noexcept {
-  std::size_t sum = Shared.load();
-  for (const TByteCount& count : Counts) sum += count.Bytes.load(std::memory_order_relaxed);
-  return sum;
-}
 
 // The station graph keeps two arrays per station: their size is a good part of its memory.
 static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 72, "THugeArray has grown");
@@ -109,7 +56,7 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 }
 
 THugeArray::~THugeArray() {
-  AddLiveBytes(0 - AllocatedBytes());
+  FLiveBytes -= AllocatedBytes();
   FreeBlock();
 }
 
@@ -140,7 +87,7 @@ void THugeArray::Reallocate(std::int32_t n) {
   // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
   // arrays (a new load's first step) always succeeds.
   if (const std::size_t limit = AllocationLimit.load();
-      limit != 0 && bytes > held && LiveBytes() - held + bytes > limit)
+      limit != 0 && bytes > held && FLiveBytes.load() - held + bytes > limit)
     throw std::bad_alloc();
   const bool wasInline = Data == InlineBlock;
   if (const std::size_t reserved = ReservedBytes()) {
@@ -176,7 +123,7 @@ void THugeArray::Reallocate(std::int32_t n) {
     if (p == nullptr) throw std::bad_alloc();
     Data = static_cast<std::uint8_t*>(p);
   }
-  AddLiveBytes(bytes - held);  // modulo 2^64: a block that shrinks takes its bytes off
+  FLiveBytes += bytes - held;  // modulo 2^64: a block that shrinks takes its bytes off
   FCapacity = n;
 }
 

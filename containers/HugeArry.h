@@ -151,7 +151,7 @@ class THugeArray {
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
   static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit.store(bytes); }
   /// Bytes of record storage currently held by all arrays together.
-  static std::size_t LiveBytes() noexcept;
+  static std::size_t LiveBytes() noexcept { return FLiveBytes.load(); }
 
  protected:
   /// Appends a record in place without Changed, as the model classes do: the caller writes the
@@ -190,9 +190,9 @@ class THugeArray {
   static constexpr std::size_t InlineBytes = 24;
   alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
-  // Arrays of different threads (a conversion shares its work out) grow at the same time; each
-  // thread counts its bytes apart (see LiveBytes).
+  // Arrays of different threads (a conversion shares its work out) grow at the same time.
   static inline std::atomic<std::size_t> AllocationLimit{0};
+  static inline std::atomic<std::size_t> FLiveBytes{0};
 };
 
 /// A huge array of one trivially copyable record type, with typed access.

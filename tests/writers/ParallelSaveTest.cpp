@@ -67,8 +67,9 @@ struct TOutcome {
   bool operator==(const TOutcome&) const = default;
 };
 
+// The folder (with the separator the system puts after it) written as "{}/".
 std::string Unfolded(std::string text, const std::string& dir) {
-  for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "{}");
+  for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "{}/");
   return text;
 }
 
@@ -80,7 +81,7 @@ TOutcome Save(const TTempFolder& dir, TProjectFile& project, int threads) {
   try {
     WriteProject(dir / "P.mak", dir / "", project, progress, threads);
   } catch (const EError& e) {
-    outcome.Error = Unfolded(e.what(), dir.Path().string());
+    outcome.Error = Unfolded(e.what(), dir / "");
   }
   return outcome;
 }
