@@ -76,6 +76,23 @@ TEST(CaveFrame, SelectionIsItsOwnGroupDrawnLast) {
   EXPECT_EQ(Lines(frame.Groups[1]).size(), 2u);  // A2-B1 (B's leg tying in) and B2-B3
 }
 
+// The layer of the selection alone: its legs only, every one in the highlight, and the chunks of
+// other surveys are not even looked at.
+TEST(CaveFrame, SelectionOnly) {
+  const auto scene =
+      SceneOf(TwoSurveys() + Survey("C", Point('M', 0, 0, 0, "C0") + Point('D', 5, 5, 0, "C1")));
+  TFrameOptions options;
+  options.Selection = {1, 2};  // B
+  options.SelectionOnly = true;
+  const TCaveFrame frame = BuildFrame(*scene, PlanViewport(400, 300, 6, {10, 10, 0}), options);
+  ASSERT_EQ(frame.Groups.size(), 1u);
+  EXPECT_EQ(frame.Groups[0].Style.Role, TStrokeStyle::Selected);
+  EXPECT_EQ(Lines(frame.Groups[0]).size(), 2u);
+  EXPECT_EQ(frame.Stats.ChunksDrawn + frame.Stats.ChunksCulled, 1);
+  options.Selection = {};
+  EXPECT_TRUE(BuildFrame(*scene, PlanViewport(400, 300, 6, {10, 10, 0}), options).Groups.empty());
+}
+
 TEST(CaveFrame, ColourByDepthAndBySection) {
   const auto scene =
       SceneOf("SONE\n" + Survey("A", Point('M', 0, 0, -10, "A0") + Point('D', 10, 0, -10, "A1")) + "STWO\n" +

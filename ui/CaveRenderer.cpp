@@ -1,0 +1,77 @@
+#include "ui/CaveRenderer.h"
+
+#include <utility>
+
+#include "view/Raster.h"
+
+namespace brenlock {
+namespace {
+
+TRasterTarget TargetOf(QImage& image) {
+  return TRasterTarget(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                       image.bytesPerLine() / 4);
+}
+
+}  // namespace
+
+QImage DrawCave(const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
+                TCaveFrame& frame, std::stop_token stop) {
+  BuildFrame(scene, viewport, options, frame, stop);
+  if (frame.Cancelled) return {};
+  QImage image(viewport.Width(), viewport.Height(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  TRasterTarget target = TargetOf(image);
+  target.Fill(BackgroundColour);
+  target.DrawFrame(frame);
+  return image;
+}
+
+void DrawSelection(QImage& image, const TCaveScene& scene, const TViewport& viewport,
+                   const TFrameOptions& options) {
+  if (image.isNull() || options.Selection.Empty()) return;
+  TFrameOptions only = options;
+  only.SelectionOnly = true;
+  const TCaveFrame frame = BuildFrame(scene, viewport, only);
+  TRasterTarget target = TargetOf(image);
+  target.DrawFrame(frame);
+}
+
+TCaveRenderer::TCaveRenderer(std::function<void(TCavePicture)> done)
+    : Done(std::move(done)), Thread([this](std::stop_token stop) { Run(stop); }) {}
+
+TCaveRenderer::~TCaveRenderer() {
+  {
+    const std::scoped_lock guard(Lock);
+    Current.request_stop();
+  }
+  Thread.request_stop();
+  Thread.join();
+}
+
+void TCaveRenderer::Request(TCavePictureRequest request) {
+  const std::scoped_lock guard(Lock);
+  Pending = std::move(request);
+  Current.request_stop();
+  Wake.notify_one();
+}
+
+void TCaveRenderer::Run(std::stop_token stop) {
+  TCaveFrame frame;  // its storage serves every picture
+  for (;;) {
+    TCavePictureRequest request;
+    std::stop_token abandon;
+    {
+      std::unique_lock guard(Lock);
+      if (!Wake.wait(guard, stop, [this] { return Pending.has_value(); })) return;
+      request = std::move(*Pending);
+      Pending.reset();
+      Current = std::stop_source();
+      abandon = Current.get_token();
+    }
+    QImage image = DrawCave(*request.Scene, request.Viewport, request.Options, frame, abandon);
+    if (image.isNull() || abandon.stop_requested()) continue;
+    Done({std::move(image), request.Viewport, request.Serial});
+  }
+}
+
+}  // namespace brenlock
