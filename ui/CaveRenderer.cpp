@@ -14,16 +14,18 @@ TRasterTarget TargetOf(QImage& image) {
 
 }  // namespace
 
-QImage DrawCave(const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
-                TCaveFrame& frame, std::stop_token stop) {
+bool DrawCave(QImage& image, const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
+              TCaveFrame& frame, std::stop_token stop) {
   BuildFrame(scene, viewport, options, frame, stop);
-  if (frame.Cancelled) return {};
-  QImage image(viewport.Width(), viewport.Height(), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return image;
+  if (frame.Cancelled) return false;
+  const QSize size(viewport.Width(), viewport.Height());
+  if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
+    image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return false;
   TRasterTarget target = TargetOf(image);
   target.Fill(BackgroundColour);
   target.DrawFrame(frame);
-  return image;
+  return true;
 }
 
 void DrawSelection(QImage& image, const TCaveScene& scene, const TViewport& viewport,
@@ -68,8 +70,10 @@ void TCaveRenderer::Run(std::stop_token stop) {
       Current = std::stop_source();
       abandon = Current.get_token();
     }
-    QImage image = DrawCave(*request.Scene, request.Viewport, request.Options, frame, abandon);
-    if (image.isNull() || abandon.stop_requested()) continue;
+    QImage image;
+    if (!DrawCave(image, *request.Scene, request.Viewport, request.Options, frame, abandon) ||
+        abandon.stop_requested())
+      continue;
     Done({std::move(image), request.Viewport, request.Serial});
   }
 }

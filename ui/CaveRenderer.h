@@ -18,10 +18,11 @@
 
 namespace brenlock {
 
-/// The legs of `scene` seen through `viewport` (whose size is the image's, in device pixels) on
-/// the background colour; a null image when `stop` ended it early. `frame` lends its storage.
-QImage DrawCave(const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
-                TCaveFrame& frame, std::stop_token stop = {});
+/// Draws the legs of `scene` seen through `viewport` (in device pixels) on the background colour
+/// into `image`, which takes the viewport's size (its memory is kept when it can be). False when
+/// `stop` ended it early or the image could not be made. `frame` lends its storage.
+bool DrawCave(QImage& image, const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
+              TCaveFrame& frame, std::stop_token stop = {});
 /// Draws the selection's legs (options.SelectionOnly) over `image`, drawn for `viewport`.
 void DrawSelection(QImage& image, const TCaveScene& scene, const TViewport& viewport,
                    const TFrameOptions& options);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/CaveRenderer.h"
 #include "view/HitTest.h"
@@ -311,8 +312,11 @@ void TCaveView::UpdateBase(const TViewport& device) {
   TFrameOptions options = Options();
   options.Selection = {};
   if (Direct || FScene->LegCount() <= DirectLegs) {
-    TCaveFrame frame;
-    Base = {DrawCave(*FScene, device, options, frame), device, SceneSerial, Mode, ++Serial};
+    // The last picture's memory serves again: this one replaces it.
+    QImage image = std::move(Base.Image);
+    Base = {};
+    if (DrawCave(image, *FScene, device, options, DirectFrame))
+      Base = {std::move(image), device, SceneSerial, Mode, ++Serial};
     Requested = 0;
     return;
   }
@@ -333,14 +337,18 @@ void TCaveView::Accept(TCavePicture picture) {
 }
 
 const QImage& TCaveView::Composed() {
+  if (FSelection.Empty()) return Base.Image;
   if (ComposedSerial == Base.Serial && ComposedSelection == FSelection) return ComposedImage;
-  ComposedImage = Base.Image;
-  if (!FSelection.Empty()) {
-    ComposedImage.detach();
-    TFrameOptions options = Options();
-    options.Mode = Base.Mode;
-    DrawSelection(ComposedImage, *FScene, Base.Viewport, options);
-  }
+  // A copy of the base picture in memory of its own, kept from the last time when it fits.
+  if (ComposedImage.size() != Base.Image.size() || ComposedImage.format() != Base.Image.format() ||
+      !ComposedImage.isDetached())
+    ComposedImage = QImage(Base.Image.size(), Base.Image.format());
+  if (ComposedImage.isNull()) return Base.Image;
+  std::memcpy(ComposedImage.bits(), Base.Image.constBits(),
+              static_cast<std::size_t>(Base.Image.sizeInBytes()));
+  TFrameOptions options = Options();
+  options.Mode = Base.Mode;
+  DrawSelection(ComposedImage, *FScene, Base.Viewport, options);
   ComposedSerial = Base.Serial;
   ComposedSelection = FSelection;
   return ComposedImage;
@@ -348,19 +356,21 @@ const QImage& TCaveView::Composed() {
 
 void TCaveView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ColourOf(BackgroundColour));
   if (!HasCave()) {
+    painter.fillRect(rect(), ColourOf(BackgroundColour));
     painter.setPen(QColor(110, 110, 110));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, FHint);
     return;
   }
   const TViewport device = DeviceViewport();
   UpdateBase(device);
+  bool drawn = false;  // the picture covers the whole window
   if (!Base.Image.isNull() && Base.SceneSerial == SceneSerial) {
     const QImage& image = Composed();
     const double ratio = devicePixelRatioF();
     if (BaseIsCurrent(device)) {
       painter.drawImage(QRectF(0, 0, width(), height()), image);
+      drawn = true;
     } else if (Base.Viewport.Projection() == device.Projection()) {
       // The last picture moved and scaled to where its legs are now, until the new one comes.
       const TViewport& old = Base.Viewport;
@@ -371,10 +381,13 @@ void TCaveView::paintEvent(QPaintEvent*) {
           device.Width() / 2.0 - k * old.Width() / 2.0 + (oldCentre.X - newCentre.X) * device.Scale();
       const double dy =
           device.Height() / 2.0 - k * old.Height() / 2.0 - (oldCentre.Y - newCentre.Y) * device.Scale();
+      painter.fillRect(rect(), ColourOf(BackgroundColour));
       painter.drawImage(QRectF(dx / ratio, dy / ratio, k * image.width() / ratio, k * image.height() / ratio),
                         image);
+      drawn = true;
     }
   }
+  if (!drawn) painter.fillRect(rect(), ColourOf(BackgroundColour));
   DrawCaveOverlay(painter, {FScene.get(), View, Mode});
 }
 
@@ -507,7 +520,7 @@ QImage TCaveView::RenderImage(QSize size) const {
   QImage image;
   if (HasCave()) {
     TCaveFrame frame;
-    image = DrawCave(*FScene, v, Options(), frame);
+    DrawCave(image, *FScene, v, Options(), frame);
   } else {
     image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) image.fill(ColourOf(BackgroundColour));

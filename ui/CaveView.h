@@ -153,6 +153,7 @@ class TCaveView : public QWidget {
   bool Direct = false;
 
   TBase Base;
+  TCaveFrame DirectFrame;       // storage of the frames drawn on this thread
   std::uint64_t Serial = 0;     // of the last base picture asked for
   std::uint64_t Requested = 0;  // serial of the picture the renderer is drawing, or 0
   TViewport RequestedViewport;

@@ -7,19 +7,33 @@
 namespace brenlock {
 namespace {
 
+// Floor and ceiling of v brought into [-1, size + 1] first, so that the result fits an int. Plain
+// casts: the library's floor and ceil are calls on the processors the program is built for, and
+// every line needs four.
+int FloorIn(double v, int size) noexcept {
+  v = std::clamp(v, -1.0, size + 1.0);
+  const int i = static_cast<int>(v);
+  return i - (v < i);
+}
+
+int CeilIn(double v, int size) noexcept {
+  v = std::clamp(v, -1.0, size + 1.0);
+  const int i = static_cast<int>(v);
+  return i + (v > i);
+}
+
 // Pixel index range [lo, hi) of the pixel centres (index + 0.5) from s towards e, with e itself
 // when `withEnd`, clamped to [0, size].
 void CentreRange(double s, double e, bool withEnd, int size, int& lo, int& hi) noexcept {
-  double l, h;
   if (e >= s) {
-    l = std::ceil(s - 0.5);
-    h = withEnd ? std::floor(e - 0.5) + 1 : std::ceil(e - 0.5);
+    lo = CeilIn(s - 0.5, size);
+    hi = withEnd ? FloorIn(e - 0.5, size) + 1 : CeilIn(e - 0.5, size);
   } else {
-    l = withEnd ? std::ceil(e - 0.5) : std::floor(e - 0.5) + 1;
-    h = std::floor(s - 0.5) + 1;
+    lo = withEnd ? CeilIn(e - 0.5, size) : FloorIn(e - 0.5, size) + 1;
+    hi = FloorIn(s - 0.5, size) + 1;
   }
-  lo = static_cast<int>(std::clamp(l, 0.0, static_cast<double>(size)));
-  hi = static_cast<int>(std::clamp(h, 0.0, static_cast<double>(size)));
+  lo = std::clamp(lo, 0, size);
+  hi = std::clamp(hi, 0, size);
 }
 
 // Covers the pixel with the opaque colour by coverage / 255: (source * a + destination * (255 - a))
@@ -87,13 +101,14 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
 
 void TRasterTarget::DrawDot(TPixel p, TRgb colour, double width) noexcept {
   if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
-  const double size = std::max(1.0, std::round(width));
-  const double left = std::floor(p.X - (size - 1) / 2);
-  const double top = std::floor(p.Y - (size - 1) / 2);
-  const int x0 = static_cast<int>(std::clamp(left, 0.0, static_cast<double>(FWidth)));
-  const int x1 = static_cast<int>(std::clamp(left + size, 0.0, static_cast<double>(FWidth)));
-  const int y0 = static_cast<int>(std::clamp(top, 0.0, static_cast<double>(FHeight)));
-  const int y1 = static_cast<int>(std::clamp(top + size, 0.0, static_cast<double>(FHeight)));
+  const int size = std::max(1, static_cast<int>(std::lround(std::min(width, 64.0))));
+  if (p.X < -size || p.Y < -size || p.X > FWidth + size || p.Y > FHeight + size) return;
+  const int left = FloorIn(p.X - (size - 1) / 2.0, FWidth);
+  const int top = FloorIn(p.Y - (size - 1) / 2.0, FHeight);
+  const int x0 = std::clamp(left, 0, FWidth);
+  const int x1 = std::clamp(left + size, 0, FWidth);
+  const int y0 = std::clamp(top, 0, FHeight);
+  const int y1 = std::clamp(top + size, 0, FHeight);
   const std::uint32_t c = PixelOf(colour);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) Pixels[y * Stride + x] = c;

@@ -120,7 +120,8 @@ TEST(Raster, StaysInsideTheTarget) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(target.DrawLine({nan, 1}, {5, 5}, Black, 1, true), 0);
   EXPECT_EQ(target.DrawLine({-inf, 1}, {5, 5}, Black, 1, true), 0);
-  target.DrawDot({-100, 5}, Black, 2);
+  target.DrawDot({-100, 7}, Black, 2);
+  target.DrawDot({5, 1e9f}, Black, 2);
   target.DrawDot({nan, 5}, Black, 2);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {
@@ -132,6 +133,9 @@ TEST(Raster, StaysInsideTheTarget) {
   EXPECT_EQ(target.Pixel(0, 5), 0xFF000000u);
   EXPECT_EQ(target.Pixel(9, 5), 0xFF000000u);
   EXPECT_EQ(target.Pixel(5, 0), 0xFF000000u);
+  EXPECT_EQ(target.Pixel(0, 7), 0xFFFFFFFFu);  // the dot far to the left left no trace at the edge
+  EXPECT_EQ(target.Pixel(0, 6), 0xFFFFFFFFu);
+  EXPECT_EQ(target.Pixel(2, 9), 0xFFFFFFFFu);
 }
 
 TEST(Raster, BlendingIsExactAtTheEnds) {
