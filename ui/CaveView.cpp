@@ -218,6 +218,7 @@ void TCaveView::SetScene(std::shared_ptr<const TCaveScene> scene) {
   Requested = 0;
   TipPoint = -1;
   ++SceneSerial;
+  View.SetSize(width(), height());
   FitAll();
   emit ViewChanged();
   update();
@@ -239,6 +240,7 @@ void TCaveView::SetSelection(int section, int indexInSection) {
 void TCaveView::SetViewKind(TViewKind kind) {
   if (kind == ViewKind()) return;
   View.SetProjection(TProjection::Make(kind, Bearing()));
+  if (Fitted) FitAll();
   Changed();
 }
 
@@ -246,6 +248,7 @@ void TCaveView::SetBearing(int degrees) {
   const TProjection projection = TProjection::Make(ViewKind(), degrees);
   if (projection == View.Projection()) return;
   View.SetProjection(projection);
+  if (Fitted) FitAll();
   Changed();
 }
 
@@ -262,6 +265,7 @@ void TCaveView::SetColourMode(TColourMode mode) {
 void TCaveView::SetScaleAndCentre(double pixelsPerFoot, const T3DVector& centre) {
   View.SetScale(pixelsPerFoot);
   View.SetCentre(centre);
+  Fitted = false;
   update();
 }
 
@@ -272,17 +276,20 @@ void TCaveView::Changed() {
 
 void TCaveView::FitAll() {
   if (HasCave()) View.FitPlaneRect(SceneBounds(*FScene, View.Projection()), FitMargin);
+  Fitted = true;
   update();
 }
 
 void TCaveView::ShowSelection() {
   if (!HasCave() || FSelection.Empty()) return;
   View.FitPlaneRect(SurveyBounds(*FScene, View.Projection(), FSelection.First, FSelection.End), FitMargin);
+  Fitted = false;
   update();
 }
 
 void TCaveView::ZoomBy(double factor) {
   View.ZoomAbout(factor, {View.Width() / 2.0, View.Height() / 2.0});
+  Fitted = false;
   update();
 }
 
@@ -394,6 +401,7 @@ void TCaveView::paintEvent(QPaintEvent*) {
 void TCaveView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   View.SetSize(width(), height());
+  if (Fitted) FitAll();
 }
 
 void TCaveView::wheelEvent(QWheelEvent* event) {
@@ -401,6 +409,7 @@ void TCaveView::wheelEvent(QWheelEvent* event) {
   if (delta == 0 || !HasCave()) return;
   const QPointF at = event->position();
   View.ZoomAbout(std::pow(WheelStep, delta / 120.0), {at.x(), at.y()});
+  Fitted = false;
   update();
   event->accept();
 }
@@ -427,6 +436,7 @@ void TCaveView::mouseMoveEvent(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
   }
   View.PanBy(at.x() - LastAt.x(), at.y() - LastAt.y());
+  Fitted = false;
   LastAt = at;
   update();
 }

@@ -151,6 +151,7 @@ class TCaveView : public QWidget {
   TColourMode Mode = TColourMode::Selection;
   TViewSelection FSelection;
   bool Direct = false;
+  bool Fitted = false;  // the whole cave is fitted, and stays fitted as the window changes size
 
   TBase Base;
   TCaveFrame DirectFrame;       // storage of the frames drawn on this thread

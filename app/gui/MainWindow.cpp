@@ -3,6 +3,9 @@
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
+#include "plot/PlotArray.h"
+#include "ui/CavePage.h"
+#include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
@@ -259,6 +262,13 @@ QWidget* TForm1::CreateRightPane() {
   layout->addWidget(ShotGrid, 1);
 
   PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
+
+  CaveSheet = new TCavePage(PageControl1);
+  CaveSheet->setObjectName(QStringLiteral("CaveSheet"));
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
+  PageControl1->addTab(CaveSheet, QStringLiteral("Cave"));
+  connect(CaveSheet->View, &TCaveView::SurveyClicked, this, &TForm1::SelectSurveyNode);
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::ShowCave);
   return PageControl1;
 }
 
@@ -361,16 +371,55 @@ bool TForm1::RunCommand(Command&& command) {
 
 bool TForm1::LoadPlot(const QString& fileName) {
   if (Busy()) return false;
-  return RunCommand([this, &fileName] {
+  CaveRead = false;
+  const bool loaded = RunCommand([this, &fileName] {
     BeginBusy();
     MainDriver.LoadAndConvert(fileName.toStdString());
   });
+  if (!loaded && !CaveRead) ForgetCave();
+  ShowCave();
+  return loaded;
 }
 
 void TForm1::Open1Click() {
   if (Busy()) return;
+  CaveRead = false;
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
-  RunCommand([this] { MainDriver.OpenPlotFile(); });
+  const bool loaded = RunCommand([this] { MainDriver.OpenPlotFile(); });
+  if (!loaded && !CaveRead) ForgetCave();
+  ShowCave();
+}
+
+void TForm1::ShowCave() {
+  if (!CavePending || Busy() || PageControl1->currentWidget() != CaveSheet) return;
+  CavePending = false;
+  const TPlotModel& model = PlotModel();
+  const QString name = QFileInfo(Q(model.PlotFileName)).fileName();
+  auto scene = std::make_shared<const TCaveScene>(model, name.toStdString());
+  CaveSheet->View->SetHint(QStringLiteral("%1 holds no stations to draw.").arg(name));
+  CaveSheet->View->SetScene(std::move(scene));
+  if (const QTreeWidgetItem* node = SurveyTree->currentItem())
+    CaveSheet->View->SetSelection(node->data(0, SectionIndexRole).toInt(),
+                                  node->data(0, SurveyIndexRole).toInt());
+}
+
+void TForm1::ForgetCave() {
+  CavePending = false;
+  // The reader takes the file's name first of all, so it names the file that failed.
+  const QString name = QFileInfo(Q(PlotModel().PlotFileName)).fileName();
+  CaveSheet->View->SetHint(QStringLiteral("%1 could not be read: there is nothing to draw.").arg(name));
+  CaveSheet->View->SetScene(nullptr);
+}
+
+void TForm1::SelectSurveyNode(int section, int indexInSection) {
+  for (QTreeWidgetItemIterator it(SurveyTree); *it; ++it) {
+    if ((*it)->data(0, SectionIndexRole).toInt() == section &&
+        (*it)->data(0, SurveyIndexRole).toInt() == indexInSection) {
+      SurveyTree->setCurrentItem(*it);
+      SurveyTree->scrollToItem(*it);
+      return;
+    }
+  }
 }
 
 void TForm1::SaveAs1Click() {
@@ -408,6 +457,7 @@ void TForm1::ShowSelectedSurvey() {
   if (!node) return;
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
+  CaveSheet->View->SetSelection(fileIndex, surveyIndex);
   RunCommand([&] { ShowSurveyView(MainDriver.ShowSurvey(fileIndex, surveyIndex)); });
 }
 
@@ -519,6 +569,9 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
     item->setData(0, SurveyIndexRole, static_cast<int>(node.SurveyIndex));
   }
   SurveyTree->expandAll();
+  // The reader has read the plot: the "Cave" tab draws it when it is shown.
+  CaveRead = true;
+  CavePending = true;
 }
 
 void TForm1::SelectTreeNode(int position) {
@@ -541,6 +594,7 @@ void TForm1::SelectTreeNode(int position) {
     SurveyTree->scrollToItem(target);
     ShowSelectedSurvey();
   } else {
+    CaveSheet->View->SetSelection(-1, -1);
     ShowSurveyView(TSurveyView{});  // nothing to show: no shots of an earlier file stay in the grid
   }
 }

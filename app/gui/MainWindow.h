@@ -29,6 +29,7 @@ class QTreeWidgetItem;
 namespace brenlock {
 
 class TAboutBox;
+class TCavePage;
 class TCHMHelper;
 class TEditEx;
 class TGauge;
@@ -112,6 +113,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   TEditEx* SurDateDis = nullptr;
   TEditEx* SurCommentDis = nullptr;
   QTableWidget* ShotGrid = nullptr;
+  TCavePage* CaveSheet = nullptr;  // the tab "Cave": the plot drawn in plan or profile
 
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
@@ -163,11 +165,20 @@ class TForm1 : public QMainWindow, public IMainWindow {
   bool RunCommand(Command&& command);
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
+  /// Draws the plot read last in the "Cave" tab, once the tab is shown and no load is running.
+  void ShowCave();
+  /// After a load that failed before its plot was read: no lines of an earlier file stay in the
+  /// "Cave" tab.
+  void ForgetCave();
+  /// Selects the tree node of a survey clicked in the cave.
+  void SelectSurveyNode(int section, int indexInSection);
 
   TMainDriver MainDriver;
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;
+  bool CaveRead = false;     // the load under way has read its plot
+  bool CavePending = false;  // the plot read last is still to be drawn (when the tab is shown)
   std::unique_ptr<TAboutBox> AboutBox;
   std::array<QLineEdit*, 9> Fields{};
 };
