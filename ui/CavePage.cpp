@@ -1,5 +1,6 @@
 #include "ui/CavePage.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
