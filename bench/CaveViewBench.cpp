@@ -6,8 +6,9 @@
 //   brenlock-caveview-bench [PLOTFILE] [Qt Test options]
 //
 // Without a plot file it uses bench/out/plot-1000000.plt, made with brenlock-plotgen --seed 1
-// when missing. Besides Qt Test's wall times it prints the processor time of each step, which a
-// busy machine stretches less.
+// when missing. Large caves are drawn in strips, one per core: besides Qt Test's wall times it
+// prints the wall time and the processor time (all threads) of each step; a busy machine stretches
+// the processor time less.
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include "plot/PlotReader.h"
 #include "ui/CaveView.h"
+#include "view/CaveDrawing.h"
 
 using namespace brenlock;
 
@@ -26,9 +28,9 @@ namespace {
 
 QString PlotFile;
 
-double ThreadMilliseconds() {
+double Milliseconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -55,9 +57,9 @@ class CaveViewBench : public QObject {
     TPlotModel model;
     TPlotReader(model, TPlotReaderHooks{}).LoadPlotFile(PlotFile.toStdString());
     Scene = std::make_shared<TCaveScene>(model, QFileInfo(PlotFile).fileName().toStdString());
-    qInfo("%s: %d legs, %d surveys, %zu chunks, scene %.1f MB", qPrintable(PlotFile), Scene->LegCount(),
-          static_cast<int>(Scene->Surveys().size()), Scene->Chunks().size(),
-          static_cast<double>(Scene->Bytes()) / 1e6);
+    qInfo("%s: %d legs, %d surveys, %zu chunks, scene %.1f MB, %d strips", qPrintable(PlotFile),
+          Scene->LegCount(), static_cast<int>(Scene->Surveys().size()), Scene->Chunks().size(),
+          static_cast<double>(Scene->Bytes()) / 1e6, StripsFor(*Scene));
     View = std::make_unique<TCaveView>();
     View->SetDirect(true);  // every picture on this thread, so that repaint() measures all of it
     View->resize(1280, 800);
@@ -93,10 +95,12 @@ class CaveViewBench : public QObject {
 
     int n = 0;
     double cpu = 0;
+    double wall = 0;
     QBENCHMARK {
       // Back and forth, so that every step draws the same amount.
       const bool odd = (n++ % 2) != 0;
-      const double start = ThreadMilliseconds();
+      const double start = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+      const double startWall = Milliseconds(CLOCK_MONOTONIC);
       switch (step) {
         case TStep::Pan:
           View->SetScaleAndCentre(View->Viewport().Scale(),
@@ -110,9 +114,10 @@ class CaveViewBench : public QObject {
           break;
       }
       View->repaint();
-      cpu += ThreadMilliseconds() - start;
+      cpu += Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - start;
+      wall += Milliseconds(CLOCK_MONOTONIC) - startWall;
     }
-    qInfo("processor time: %.2f ms a step", cpu / n);
+    qInfo("wall %.2f ms, processor %.2f ms a step (%d steps)", wall / n, cpu / n, n);
   }
 };
 

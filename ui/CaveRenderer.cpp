@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "view/Raster.h"
+#include "view/CaveDrawing.h"
 
 namespace brenlock {
 namespace {
@@ -15,17 +15,13 @@ TRasterTarget TargetOf(QImage& image) {
 }  // namespace
 
 bool DrawCave(QImage& image, const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
-              TCaveFrame& frame, std::stop_token stop) {
-  BuildFrame(scene, viewport, options, frame, stop);
-  if (frame.Cancelled) return false;
+              std::vector<TCaveFrame>& frames, std::stop_token stop) {
   const QSize size(viewport.Width(), viewport.Height());
   if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
     image = QImage(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return false;
   TRasterTarget target = TargetOf(image);
-  target.Fill(BackgroundColour);
-  target.DrawFrame(frame);
-  return true;
+  return DrawCave(target, scene, viewport, options, frames, StripsFor(scene), stop);
 }
 
 void DrawSelection(QImage& image, const TCaveScene& scene, const TViewport& viewport,
@@ -58,7 +54,7 @@ void TCaveRenderer::Request(TCavePictureRequest request) {
 }
 
 void TCaveRenderer::Run(std::stop_token stop) {
-  TCaveFrame frame;  // its storage serves every picture
+  std::vector<TCaveFrame> frames;  // their storage serves every picture
   for (;;) {
     TCavePictureRequest request;
     std::stop_token abandon;
@@ -71,7 +67,7 @@ void TCaveRenderer::Run(std::stop_token stop) {
       abandon = Current.get_token();
     }
     QImage image;
-    if (!DrawCave(image, *request.Scene, request.Viewport, request.Options, frame, abandon) ||
+    if (!DrawCave(image, *request.Scene, request.Viewport, request.Options, frames, abandon) ||
         abandon.stop_requested())
       continue;
     Done({std::move(image), request.Viewport, request.Serial});

@@ -13,16 +13,18 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "view/CaveFrame.h"
 
 namespace brenlock {
 
 /// Draws the legs of `scene` seen through `viewport` (in device pixels) on the background colour
-/// into `image`, which takes the viewport's size (its memory is kept when it can be). False when
-/// `stop` ended it early or the image could not be made. `frame` lends its storage.
+/// into `image`, which takes the viewport's size (its memory is kept when it can be); a large cave
+/// in strips drawn at once. False when `stop` ended it early or the image could not be made.
+/// `frames` lend their storage.
 bool DrawCave(QImage& image, const TCaveScene& scene, const TViewport& viewport, const TFrameOptions& options,
-              TCaveFrame& frame, std::stop_token stop = {});
+              std::vector<TCaveFrame>& frames, std::stop_token stop = {});
 /// Draws the selection's legs (options.SelectionOnly) over `image`, drawn for `viewport`.
 void DrawSelection(QImage& image, const TCaveScene& scene, const TViewport& viewport,
                    const TFrameOptions& options);

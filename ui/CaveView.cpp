@@ -322,7 +322,7 @@ void TCaveView::UpdateBase(const TViewport& device) {
     // The last picture's memory serves again: this one replaces it.
     QImage image = std::move(Base.Image);
     Base = {};
-    if (DrawCave(image, *FScene, device, options, DirectFrame))
+    if (DrawCave(image, *FScene, device, options, DirectFrames))
       Base = {std::move(image), device, SceneSerial, Mode, ++Serial};
     Requested = 0;
     return;
@@ -529,8 +529,8 @@ QImage TCaveView::RenderImage(QSize size) const {
   v.SetScale(View.Scale() * factor);
   QImage image;
   if (HasCave()) {
-    TCaveFrame frame;
-    DrawCave(image, *FScene, v, Options(), frame);
+    std::vector<TCaveFrame> frames;
+    DrawCave(image, *FScene, v, Options(), frames);
   } else {
     image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) image.fill(ColourOf(BackgroundColour));

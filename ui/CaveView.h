@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "view/CaveFrame.h"
 #include "view/CaveScene.h"
@@ -154,9 +155,9 @@ class TCaveView : public QWidget {
   bool Fitted = false;  // the whole cave is fitted, and stays fitted as the window changes size
 
   TBase Base;
-  TCaveFrame DirectFrame;       // storage of the frames drawn on this thread
-  std::uint64_t Serial = 0;     // of the last base picture asked for
-  std::uint64_t Requested = 0;  // serial of the picture the renderer is drawing, or 0
+  std::vector<TCaveFrame> DirectFrames;  // storage of the frames drawn on this thread
+  std::uint64_t Serial = 0;              // of the last base picture asked for
+  std::uint64_t Requested = 0;           // serial of the picture the renderer is drawing, or 0
   TViewport RequestedViewport;
   std::uint64_t RequestedSceneSerial = 0;
   TColourMode RequestedMode = TColourMode::Selection;

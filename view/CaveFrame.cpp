@@ -227,10 +227,13 @@ void BuildFrame(const TCaveScene& scene, const TViewport& viewport, const TFrame
     writers[i].Group = &groups[i];
   }
 
-  const TRect2 guard{-options.Guard, -options.Guard, viewport.Width() + options.Guard,
-                     viewport.Height() + options.Guard};
+  const bool rows = options.RowsEnd > options.RowsBegin;
+  const double top = rows ? options.RowsBegin : 0;
+  const double bottom = rows ? options.RowsEnd : viewport.Height();
+  const TRect2 guard{-options.Guard, top - options.Guard, viewport.Width() + options.Guard,
+                     bottom + options.Guard};
   // A chunk whose lines could touch the window: its box grown by the widest line.
-  const TRect2 visible{-2, -2, viewport.Width() + 2.0, viewport.Height() + 2.0};
+  const TRect2 visible{-2, top - 2, viewport.Width() + 2.0, bottom + 2};
   const double merge2 = options.MergeDistance * options.MergeDistance;
   const TProjection& projection = viewport.Projection();
   const double scale = viewport.Scale();

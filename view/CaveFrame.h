@@ -100,6 +100,10 @@ struct TFrameOptions {
   double MergeDistance = 0.75;
   /// Width of the band outside the window that lines are clipped to (pixels).
   double Guard = 16;
+  /// When RowsEnd > RowsBegin, only the window's rows [RowsBegin, RowsEnd) are drawn: the lines
+  /// are clipped to them (and the guard band around them), in the window's coordinates.
+  int RowsBegin = 0;
+  int RowsEnd = 0;
 };
 
 struct TCaveFrame {

@@ -39,7 +39,8 @@ void CentreRange(double s, double e, bool withEnd, int size, int& lo, int& hi) n
 // Covers the pixel with the opaque colour by coverage / 255: (source * a + destination * (255 - a))
 // / 255 rounded, both channel pairs at once.
 inline void Blend(std::uint32_t& dst, std::uint32_t colour, std::uint32_t coverage) noexcept {
-  if (coverage >= 255) {
+  // Where the legs are dense most pixels are the colour already, and stay so.
+  if (coverage >= 255 || dst == colour) {
     dst = colour;
     return;
   }
@@ -63,7 +64,7 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width) noexc
 }
 
 int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool withEnd) noexcept {
-  double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
+  double x0 = a.X, y0 = a.Y - FirstRow, x1 = b.X, y1 = b.Y - FirstRow;
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return 0;
   // Walk along the longer axis ("major"), one pixel at a time.
   const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
@@ -81,19 +82,35 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
   const double half = width / 2 * std::sqrt(1 + slope * slope);
   const std::uint32_t c = PixelOf(colour);
   const double minorEnd = minorSize;
+  // Pixel (major i, minor j) is at first + i * along + j * across.
+  const std::ptrdiff_t along = steep ? Stride : 1;
+  const std::ptrdiff_t across = steep ? 1 : Stride;
+  // A line of up to two pixels across covers at most three pixels of a column.
+  const bool thin = half <= 1;
   double middle = y0 + (lo + 0.5 - x0) * slope;
   for (int i = lo; i < hi; ++i, middle += slope) {
     const double top = middle - half;
     const double bottom = middle + half;
     if (bottom <= 0 || top >= minorEnd) continue;
+    std::uint32_t* column = Pixels + i * along;
     // Both are inside (-1, minorSize + 1) here, so the casts cannot overflow.
     int j = top <= 0 ? 0 : static_cast<int>(top);
+    if (thin && top > 0 && j + 3 <= minorSize) {
+      const double edge = j + 1.0;
+      const double cover[3] = {std::min(bottom, edge) - top, std::min(bottom, edge + 1) - edge,
+                               bottom - edge - 1};
+      std::uint32_t* pixel = column + j * across;
+      for (const double c0 : cover) {
+        if (c0 > 0) Blend(*pixel, c, static_cast<std::uint32_t>(c0 * 255 + 0.5));
+        pixel += across;
+      }
+      continue;
+    }
     const int last = bottom >= minorEnd ? minorSize - 1 : static_cast<int>(bottom);
     for (; j <= last; ++j) {
       const double cover = std::min(bottom, j + 1.0) - std::max(top, static_cast<double>(j));
       const auto coverage = static_cast<std::uint32_t>(cover * 255 + 0.5);
-      if (coverage == 0) continue;
-      Blend(steep ? Pixels[i * Stride + j] : Pixels[j * Stride + i], c, coverage);
+      if (coverage != 0) Blend(column[j * across], c, coverage);
     }
   }
   return hi - lo;
@@ -101,6 +118,7 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
 
 void TRasterTarget::DrawDot(TPixel p, TRgb colour, double width) noexcept {
   if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
+  p.Y -= FirstRow;
   const int size = std::max(1, static_cast<int>(std::lround(std::min(width, 64.0))));
   if (p.X < -size || p.Y < -size || p.X > FWidth + size || p.Y > FHeight + size) return;
   const int left = FloorIn(p.X - (size - 1) / 2.0, FWidth);

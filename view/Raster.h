@@ -17,10 +17,20 @@ class TRasterTarget {
  public:
   TRasterTarget(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) noexcept
       : Pixels(pixels), FWidth(width), FHeight(height), Stride(stride) {}
+  /// Rows [first, first + height) of a larger picture, `pixels` pointing at row `first`: lines
+  /// are given in the coordinates of the whole picture.
+  TRasterTarget(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, int first) noexcept
+      : Pixels(pixels), FWidth(width), FHeight(height), Stride(stride), FirstRow(static_cast<float>(first)) {}
 
   int Width() const noexcept { return FWidth; }
   int Height() const noexcept { return FHeight; }
   std::uint32_t Pixel(int x, int y) const noexcept { return Pixels[y * Stride + x]; }
+
+  /// Rows [first, end) of this target, drawn to in this target's coordinates.
+  TRasterTarget Rows(int first, int end) const noexcept {
+    return TRasterTarget(Pixels + first * Stride, FWidth, end - first, Stride,
+                         static_cast<int>(FirstRow) + first);
+  }
 
   /// Every pixel in the opaque colour.
   void Fill(TRgb colour) noexcept;
@@ -42,6 +52,7 @@ class TRasterTarget {
   int FWidth;
   int FHeight;
   std::ptrdiff_t Stride;
+  float FirstRow = 0;
 };
 
 /// The opaque pixel word of a colour.
