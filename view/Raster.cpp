@@ -64,7 +64,8 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width) noexc
 }
 
 int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool withEnd) noexcept {
-  double x0 = a.X, y0 = a.Y - FirstRow, x1 = b.X, y1 = b.Y - FirstRow;
+  double x0 = a.X, y0 = static_cast<double>(a.Y) - FirstRow, x1 = b.X,
+         y1 = static_cast<double>(b.Y) - FirstRow;
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return 0;
   // Walk along the longer axis ("major"), one pixel at a time.
   const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
@@ -118,11 +119,12 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
 
 void TRasterTarget::DrawDot(TPixel p, TRgb colour, double width) noexcept {
   if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
-  p.Y -= FirstRow;
+  const double x = p.X;
+  const double y = static_cast<double>(p.Y) - FirstRow;
   const int size = std::max(1, static_cast<int>(std::lround(std::min(width, 64.0))));
-  if (p.X < -size || p.Y < -size || p.X > FWidth + size || p.Y > FHeight + size) return;
-  const int left = FloorIn(p.X - (size - 1) / 2.0, FWidth);
-  const int top = FloorIn(p.Y - (size - 1) / 2.0, FHeight);
+  if (x < -size || y < -size || x > FWidth + size || y > FHeight + size) return;
+  const int left = FloorIn(x - (size - 1) / 2.0, FWidth);
+  const int top = FloorIn(y - (size - 1) / 2.0, FHeight);
   const int x0 = std::clamp(left, 0, FWidth);
   const int x1 = std::clamp(left + size, 0, FWidth);
   const int y0 = std::clamp(top, 0, FHeight);
