@@ -244,12 +244,14 @@ void BuildFrame(const TCaveScene& scene, const TViewport& viewport, const TFrame
   const T3DVector up = projection.Up();
   const double ox = viewport.Width() / 2.0;
   const double oy = viewport.Height() / 2.0;
+  // The axes scaled once; the right axis never has height, and in profile up is height alone.
+  const double rx = right.X * scale, ry = right.Y * scale;
+  const double ux = up.X * scale, uy = up.Y * scale, uz = up.Z * scale;
   auto toScreen = [&](const T3DVector& p) {
     const double x = p.X - centre.X;
     const double y = p.Y - centre.Y;
     const double z = p.Z - centre.Z;
-    return TPoint2{ox + (x * right.X + y * right.Y + z * right.Z) * scale,
-                   oy - (x * up.X + y * up.Y + z * up.Z) * scale};
+    return TPoint2{ox + x * rx + y * ry, oy - (x * ux + y * uy + z * uz)};
   };
 
   // The chunks to look at: all of them, or only the selection's.

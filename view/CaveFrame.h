@@ -96,8 +96,9 @@ struct TFrameOptions {
   TViewSelection Selection;
   /// Only the selection's legs: the layer the view draws over a picture made without selection.
   bool SelectionOnly = false;
-  /// Points closer than this to the last point kept (pixels) are merged with it.
-  double MergeDistance = 0.75;
+  /// Points closer than this to the last point kept (pixels) are merged with it: legs shorter than
+  /// a pixel become part of the next.
+  double MergeDistance = 1;
   /// Width of the band outside the window that lines are clipped to (pixels).
   double Guard = 16;
   /// When RowsEnd > RowsBegin, only the window's rows [RowsBegin, RowsEnd) are drawn: the lines

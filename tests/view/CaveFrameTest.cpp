@@ -200,7 +200,7 @@ TEST(CaveFrame, LegsShorterThanAPixelAreMerged) {
   ASSERT_EQ(merged.Groups.size(), 1u);
   const auto& kept = merged.Groups[0].Points;
   EXPECT_LT(kept.size(), 300u);
-  EXPECT_GT(kept.size(), 150u);  // about one point per 0.75 pixels
+  EXPECT_GT(kept.size(), 150u);  // about one point a pixel
   EXPECT_NEAR(kept.front().X, far.ToScreen(scene->Position(0)).X, 1e-3);
   EXPECT_NEAR(kept.back().X, far.ToScreen(scene->Position(2000)).X, 1e-3);
   for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_LE(std::abs(kept[i].Y - kept[0].Y), 0.1);
