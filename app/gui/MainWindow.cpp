@@ -268,7 +268,11 @@ QWidget* TForm1::CreateRightPane() {
   CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
   PageControl1->addTab(CaveSheet, QStringLiteral("Cave"));
   connect(CaveSheet->View, &TCaveView::SurveyClicked, this, &TForm1::SelectSurveyNode);
-  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::ShowCave);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    ShowCave();
+    // The view's keys work at once.
+    if (PageControl1->currentWidget() == CaveSheet) CaveSheet->View->setFocus();
+  });
   return PageControl1;
 }
 

@@ -490,9 +490,12 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(CavePlot()));
     QCOMPARE(form.PageControl1->currentWidget(), form.SurveysSheet);
     QCOMPARE(form.PageControl1->tabText(1), QStringLiteral("Cave"));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.PageControl1->setCurrentWidget(form.CaveSheet);
     QCoreApplication::processEvents();
     TCaveView* view = form.CaveSheet->View;
+    QVERIFY(view->hasFocus());  // its keys work at once
     QVERIFY(view->HasCave());
     QCOMPARE(view->Scene()->FileName(), std::string("cave.plt"));
     QCOMPARE(view->Scene()->LegCount(), 3);
