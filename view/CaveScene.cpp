@@ -22,36 +22,24 @@ void TBox3::Add(const TBox3& box) noexcept {
 }
 
 TCaveScene::TCaveScene(const TPlotModel& model, std::string fileName) : FFileName(std::move(fileName)) {
+  // One pass over the model's large records takes what the view needs; the boxes and the depth
+  // range come from the compact copy afterwards.
   const TPlotArray& points = *model.PlotPoints;
   const std::int32_t n = points.Count();
   const auto count = static_cast<std::size_t>(n);
   Positions.resize(count);
   LegEnds.resize(count);
   NameOffsets.resize(count + 1);
-  std::size_t nameBytes = 0;
-  for (std::int32_t i = 0; i < n; ++i) nameBytes += points.At(i).Station.size();
-  Names.reserve(nameBytes);
-
-  bool haveDepth = false;
+  Names.reserve(count * 8);
   for (std::int32_t i = 0; i < n; ++i) {
     const TPlotPoint& point = points.At(i);
     const auto k = static_cast<std::size_t>(i);
     Positions[k] = point.Position;
     NameOffsets[k] = static_cast<std::uint32_t>(Names.size());
     Names.append(point.Station.View());
-    FBounds.Add(point.Position);
     const bool legEnd = i > 0 && (point.Kind == 'D' || point.Kind == 'd');
     LegEnds[k] = legEnd ? 1 : 0;
-    if (!legEnd) continue;
-    ++FLegCount;
-    const double from = Positions[k - 1].Z;
-    const double to = point.Position.Z;
-    if (!haveDepth) {
-      FDepthMin = FDepthMax = from;
-      haveDepth = true;
-    }
-    FDepthMin = std::min({FDepthMin, from, to});
-    FDepthMax = std::max({FDepthMax, from, to});
+    FLegCount += legEnd ? 1 : 0;
   }
   NameOffsets[count] = static_cast<std::uint32_t>(Names.size());
 
@@ -105,6 +93,8 @@ TCaveScene::TCaveScene(const TPlotModel& model, std::string fileName) : FFileNam
       survey.Legs += chunk.Legs;
     }
   }
+  // Every point is in a chunk.
+  for (const TSceneChunk& chunk : FChunks) FBounds.Add(chunk.Box);
 }
 
 void TCaveScene::AddChunks(std::int32_t survey, std::int32_t first, std::int32_t end) {
@@ -116,7 +106,17 @@ void TCaveScene::AddChunks(std::int32_t survey, std::int32_t first, std::int32_t
     if (IsLegEnd(from)) chunk.Box.Add(Position(from - 1));
     for (std::int32_t p = chunk.FirstPoint; p < chunk.EndPoint; ++p) {
       chunk.Box.Add(Position(p));
-      if (IsLegEnd(p)) ++chunk.Legs;
+      if (!IsLegEnd(p)) continue;
+      ++chunk.Legs;
+      const double low = std::min(Position(p - 1).Z, Position(p).Z);
+      const double high = std::max(Position(p - 1).Z, Position(p).Z);
+      if (!HaveDepth) {
+        FDepthMin = low;
+        FDepthMax = high;
+        HaveDepth = true;
+      }
+      FDepthMin = std::min(FDepthMin, low);
+      FDepthMax = std::max(FDepthMax, high);
     }
     FChunks.push_back(chunk);
   }

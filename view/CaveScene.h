@@ -116,6 +116,7 @@ class TCaveScene {
   TBox3 FBounds;
   double FDepthMin = 0;
   double FDepthMax = 0;
+  bool HaveDepth = false;
 };
 
 }  // namespace brenlock
