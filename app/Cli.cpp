@@ -271,7 +271,8 @@ std::string ConvertUsage() {
   return "Usage: brenlock-convert [options] PLOTFILE\n"
          "Rebuilds the survey data of a plot file (.plt, .plf) and saves it as a survey project:\n"
          "the project file and one survey data file per section, in the sub-folder \"Recon\" of the\n"
-         "project file's folder. Without -o the project is named after the plot file.\n"
+         "project file's folder (in that folder itself when it is named \"Recon\"). Without -o the\n"
+         "project is named after the plot file.\n"
          "\n"
          "Options:\n"
          "  -o, --output NAME.mak  save the project under this name; its folder gets \"Recon\"\n"
@@ -282,8 +283,8 @@ std::string ConvertUsage() {
          "      --version          print the version and exit\n"
          "  -h, --help             print this help and exit\n"
          "\n"
-         "Exit status: 0 done, 1 the plot file could not be read or the project not saved, 2 a\n"
-         "mistake in the command line.\n";
+         "Exit status: 0 done, 1 the plot file could not be read, held no plot data or the project\n"
+         "was not saved, 2 a mistake in the command line.\n";
 }
 
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -341,8 +342,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   const std::string chosen =
       options.Output ? WithProjectExtension(*options.Output) : driver.ProposedProjectName();
-  const std::filesystem::path chosenPath(chosen);
-  const std::string projectPath = (chosenPath.parent_path() / "Recon" / chosenPath.filename()).string();
+  const std::string projectPath = TMainDriver::ProjectPathFor(chosen);
   int filesWritten = 0;
   const std::int32_t fileCount = project.Files.Count();
   try {

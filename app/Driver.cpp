@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <system_error>
 
 #include "app/SuiteSettings.h"
@@ -41,6 +42,13 @@ std::string Feet(double value) {
 // ends the command with this message rather than the library's "std::bad_alloc".
 constexpr const char* OutOfMemoryText = "Out of memory";
 
+// Equal texts when ASCII letters are folded to one case; other bytes compare as they are.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&upper](char x, char y) { return upper(x) == upper(y); });
+}
+
 std::string Padded(int value, int width) {
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) < width)
@@ -65,28 +73,67 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     Folder = (ec ? folder : absolute).string();
   }
 
-  TPlotReaderHooks hooks;
-  hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
-  hooks.BusyBegin = [this] { Window.BeginBusy(); };
-  hooks.BusyEnd = [this] { Window.EndBusy(); };
-  hooks.Warning = [this](const std::string& message) { Window.ShowWarning(message); };
-  TPlotReader(PlotModel(), hooks).LoadPlotFile(fileName, [this](std::int32_t surveys, std::int32_t points) {
-    ShowReadProgress(surveys, points);
-  });
+  // The window and the project keep the file they show until nothing but memory can fail. The plot
+  // model is the reader's working space, not part of what the window shows.
+  std::vector<TTreeNode> nodes;
+  try {
+    ReadSurveys = ReadPoints = "0";
+    TPlotReaderHooks hooks;
+    hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
+    hooks.BusyBegin = [this] { Window.BeginBusy(); };
+    hooks.BusyEnd = [this] { Window.EndBusy(); };
+    hooks.Warning = [this](const std::string& message) { Window.ShowWarning(message); };
+    TPlotReader(PlotModel(), hooks).LoadPlotFile(fileName, [this](std::int32_t surveys, std::int32_t points) {
+      ShowReadProgress(surveys, points);
+    });
+    if (!PlotModel().HasPlotData) throw ENoPlotData(fileName);
+    nodes = BuildSurveyTree();
+    CheckPlotDates(PlotModel());
+    // The conversion replaces the project in place, so that a load never holds two projects (for
+    // a plot of a million draws, each is about 400 MB). Should memory run out here, the earlier
+    // file is gone already: the window shows no file.
+    try {
+      ConvertPlotToProject(PlotModel(), *ProjectFile);
+    } catch (...) {
+      CloseFile();
+      throw;
+    }
+  } catch (...) {
+    // The counts of the file still shown come back.
+    Window.SetFieldText(TDisplayField::SurveyDis, LoadedSurveys);
+    Window.SetFieldText(TDisplayField::ShotDis, LoadedPoints);
+    throw;
+  }
 
-  const std::vector<TTreeNode> nodes = BuildSurveyTree();
+  LoadedFile = PlotModel().PlotFileName;
+  LoadedSurveys = ReadSurveys;
+  LoadedPoints = ReadPoints;
+  Window.SetFieldText(TDisplayField::SurveyDis, LoadedSurveys);
+  Window.SetFieldText(TDisplayField::ShotDis, LoadedPoints);
   Window.SetTree(nodes);
-  ConvertPlotToProject(*ProjectFile);
-
-  const std::string& plotFileName = PlotModel().PlotFileName;
-  Window.SetFieldText(TDisplayField::FilenameDis, FileNameOnly(plotFileName));
-  Window.AddRecentFile(plotFileName);
-  Window.SetTitle(std::string(ProgramTitle) + " - " + FileNameOnly(plotFileName));
+  Window.SetFieldText(TDisplayField::FilenameDis, FileNameOnly(LoadedFile));
+  Window.AddRecentFile(LoadedFile);
+  Window.SetTitle(std::string(ProgramTitle) + " - " + FileNameOnly(LoadedFile));
+  // Nothing of the earlier file stays in the survey fields, whatever the selection shows.
+  Window.ClearSurveyView();
   // A plot without sections, or with one section and no survey, has no node at position 1; it was
   // read and converted all the same, so the load ends normally with what there is.
   Window.SelectTreeNode(FirstSelection(nodes.size()));
 } catch (const std::bad_alloc&) {
   throw EError(OutOfMemoryText);
+}
+
+void TMainDriver::CloseFile() {
+  ProjectFile->Clear();
+  LoadedFile.clear();
+  LoadedSurveys.clear();
+  LoadedPoints.clear();
+  Window.SetTree({});
+  Window.ClearSurveyView();
+  Window.SetFieldText(TDisplayField::FilenameDis, std::string());
+  Window.SetFieldText(TDisplayField::SurveyDis, std::string());
+  Window.SetFieldText(TDisplayField::ShotDis, std::string());
+  Window.SetTitle(ProgramTitle);
 }
 
 int TMainDriver::FirstSelection(std::size_t nodeCount) noexcept {
@@ -107,17 +154,47 @@ void TMainDriver::OpenPlotFile() {
   if (const auto chosen = Window.AskOpenFileName(request)) LoadAndConvert(*chosen);
 }
 
-std::string TMainDriver::ProposedProjectName() {
-  return ChangeFileExt(PlotModel().PlotFileName, ".mak");
+std::string TMainDriver::ProposedProjectName() const {
+  return ChangeFileExt(LoadedFile, ".mak");
+}
+
+std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
+  const fs::path chosen(chosenPath);
+  const fs::path folder = chosen.parent_path();
+  // The name of the chosen folder; a bare name is in the working folder.
+  std::error_code ec;
+  fs::path named = folder.empty() ? fs::current_path(ec) : fs::absolute(folder, ec);
+  named = named.lexically_normal();
+  if (!named.has_filename()) named = named.parent_path();
+  if (SameTextIgnoringCase(named.filename().string(), "Recon"))
+    return ((folder.empty() ? fs::path(".") : folder) / chosen.filename()).string();
+  return (folder / "Recon" / chosen.filename()).string();
+}
+
+void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
+  const std::string name = fs::path(chosenPath).filename().string();
+  const TCaveFileArray& files = ProjectFile->Files;
+  for (std::int32_t i = 0; i < files.Count(); ++i) {
+    const TCaveFile& file = files.GetCaveFile(i);
+    if (SameTextIgnoringCase(file.Header.FileName.View(), name))
+      throw EError("The project file " + name + " would be overwritten by the data file of section " +
+                   file.Header.Comment.Str() + "; choose another name.");
+  }
 }
 
 std::optional<std::string> TMainDriver::SaveAs() {
-  if (!PlotModel().PlotLoaded) {
+  if (LoadedFile.empty()) {
     Window.ShowMessage("No PLT file loaded.");
     return std::nullopt;
   }
   const auto chosen = Window.AskSaveFileName(ProposedProjectName());
   if (!chosen) return std::nullopt;
+  CheckProjectName(*chosen);
+  // The file replaced is the project file in its folder, not the one the dialog showed.
+  const std::string projectPath = ProjectPathFor(*chosen);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(projectPath, ec)) && !Window.ConfirmOverwrite(projectPath))
+    return std::nullopt;
   return SaveProjectTo(*chosen);
 }
 
@@ -126,20 +203,20 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath) {
 }
 
 std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress) try {
-  const fs::path chosen(chosenPath);
-  const fs::path recon = chosen.parent_path() / "Recon";
-  std::error_code ec;
-  if (!fs::is_directory(recon, ec)) {
-    fs::create_directory(recon, ec);
-    if (ec) throw EInOutError("Cannot create folder \"" + recon.string() + "\": " + ec.message());
-  }
+  CheckProjectName(chosenPath);
   // Not const: returned by moving, since nothing may fail once the files are written.
-  std::string projectPath = (recon / chosen.filename()).string();
+  std::string projectPath = ProjectPathFor(chosenPath);
+  const fs::path folder = fs::path(projectPath).parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    fs::create_directory(folder, ec);
+    if (ec) throw EInOutError("Cannot create folder \"" + folder.string() + "\": " + ec.message());
+  }
 
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, recon.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
+  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {
@@ -147,8 +224,10 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
 }
 
 void TMainDriver::ShowReadProgress(std::int32_t surveys, std::int32_t points) {
-  Window.SetFieldText(TDisplayField::SurveyDis, std::to_string(surveys));
-  Window.SetFieldText(TDisplayField::ShotDis, std::to_string(points));
+  ReadSurveys = std::to_string(surveys);
+  ReadPoints = std::to_string(points);
+  Window.SetFieldText(TDisplayField::SurveyDis, ReadSurveys);
+  Window.SetFieldText(TDisplayField::ShotDis, ReadPoints);
 }
 
 std::vector<TTreeNode> TMainDriver::BuildSurveyTree() {

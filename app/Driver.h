@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "containers/Errors.h"
+
 namespace brenlock {
 
 class TProjectFile;
@@ -89,6 +91,20 @@ class IMainWindow {
   virtual void EndBusy() {}
   /// The reader ran out of memory: warn that the file is only partly loaded.
   virtual void ShowWarning(const std::string& text) { ShowMessage(text); }
+  /// Empties the six survey fields and the shot grid (a new file is shown, or none).
+  virtual void ClearSurveyView() {}
+  /// Save As is about to replace the existing project file `projectPath`: whether the user agrees.
+  virtual bool ConfirmOverwrite(const std::string& /*projectPath*/) { return true; }
+};
+
+/// A plot file that reads without error but holds no section, survey or point record: not a plot.
+/// The message is "no plot data (no section, survey or point records)"; the programs show it after
+/// the file's name.
+class ENoPlotData : public EError {
+ public:
+  explicit ENoPlotData(std::string fileName)
+      : EError("no plot data (no section, survey or point records)"), FileName(std::move(fileName)) {}
+  std::string FileName;
 };
 
 /// The load and save drivers. Owns the one project for its lifetime.
@@ -100,20 +116,29 @@ class TMainDriver {
   TProjectFile& Project() noexcept { return *ProjectFile; }
 
   /// Reads the plot file, builds the tree, converts the plot into the project, shows the file and
-  /// selects the first survey. Errors propagate with the system's message.
+  /// selects the first survey. Errors propagate with the system's message. A load is all or
+  /// nothing: when it fails, the window and the project keep the file they held (the read counts
+  /// are put back too), and a file without plot data fails with ENoPlotData. Only a conversion that
+  /// runs out of memory, when the earlier project has made room for the new one, leaves the window
+  /// at its start state, showing no file.
   void LoadAndConvert(const std::string& fileName);
   /// Asks for a plot file and loads it.
   void OpenPlotFile();
   /// Save As: "No PLT file loaded." before a load; otherwise asks for the project name and writes
-  /// the project and its survey data files into the "Recon" sub-folder of the chosen folder.
-  /// Returns the project file path written, or nothing when refused or cancelled.
+  /// the project and its survey data files into the folder ProjectPathFor gives. An existing
+  /// project file there is replaced only when the window confirms it. Returns the project file
+  /// path written, or nothing when refused or cancelled.
   std::optional<std::string> SaveAs();
-  /// Writes the project to `projectPath`'s folder + "Recon" without asking; used by SaveAs and the
-  /// command line. Returns the project file path written.
+  /// Writes the project as ProjectPathFor(chosenPath) without asking; used by SaveAs and the command
+  /// line. Returns the project file path written. Refuses, before anything is written, a project
+  /// file name that is also the name of one of its data files (ASCII letter case ignored).
   std::string SaveProjectTo(const std::string& chosenPath);
   std::string SaveProjectTo(const std::string& chosenPath, const TSaveProgress& progress);
   /// The project file name Save As proposes: the plot file's path with the extension ".mak".
-  static std::string ProposedProjectName();
+  std::string ProposedProjectName() const;
+  /// The project file a save to `chosenPath` writes: in the sub-folder "Recon" of the chosen
+  /// folder, or in the chosen folder itself when that is named "Recon" (in any letter case).
+  static std::string ProjectPathFor(const std::string& chosenPath);
   /// The reader's progress: survey and point counts into SurveyDis and ShotDis.
   void ShowReadProgress(std::int32_t surveys, std::int32_t points);
   /// The view of a tree node: file index and survey index (-1 for a section node).
@@ -128,9 +153,19 @@ class TMainDriver {
   const std::string& CurrentFolder() const noexcept { return Folder; }
 
  private:
+  /// Puts the window and the project back to the start state: no file loaded.
+  void CloseFile();
+  /// Raises the error of a project file named as one of its data files.
+  void CheckProjectName(const std::string& chosenPath) const;
+
   IMainWindow& Window;
   std::unique_ptr<TProjectFile> ProjectFile;
   std::string Folder;
+  // The plot file the window shows and Save As writes, as the load was given it; empty while none.
+  std::string LoadedFile;
+  // The read counts shown for the loaded file, and the last ones the running load reported.
+  std::string LoadedSurveys, LoadedPoints;
+  std::string ReadSurveys, ReadPoints;
 };
 
 }  // namespace brenlock

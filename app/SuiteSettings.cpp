@@ -80,8 +80,10 @@ std::string GetSuiteDataFolder(const std::string& subFolder) {
   std::string base = SettingsBase();
   if (!base.empty() && base.back() == Separator && !sub.empty()) base.pop_back();
   std::string folder = base + (sub.empty() ? std::string(1, Separator) : sub);
+  // With its missing parents (a fresh account may have no settings base yet). A folder that
+  // cannot be made is not an error: the program works without its settings.
   std::error_code ignored;
-  std::filesystem::create_directory(folder, ignored);
+  std::filesystem::create_directories(folder, ignored);
   return folder;
 }
 

@@ -16,7 +16,8 @@ extern std::string YearNotice;       // "Copyright YYYY"
 
 /// Runs the three steps below once; safe to call again (tests do).
 void InitSuiteSettings();
-/// $XDG_CONFIG_HOME/SubFolder/ (default ~/.config/SubFolder/), created one level; failures ignored.
+/// $XDG_CONFIG_HOME/SubFolder/ (default ~/.config/SubFolder/), created with its missing parents;
+/// failures ignored.
 std::string GetSuiteDataFolder(const std::string& subFolder);
 void ReadUnitsSetting();
 /// From the program file's last-write date (local time) and the program's file version.

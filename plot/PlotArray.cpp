@@ -79,6 +79,7 @@ void TPlotModel::Init() {
   Floor = 0;
   EarliestDate = EarliestDateStart;
   LatestDate = LatestDateStart;
+  HasPlotData = false;
 }
 
 void TPlotModel::GetSectionSurveys(std::int32_t section, std::int32_t& first, std::int32_t& last) const {

@@ -185,6 +185,9 @@ struct TPlotModel {
   T3DVector FirstPosition{0, 0, 0};
   T3DVector Center{0, 0, 0};
   bool PlotLoaded = false;
+  /// The last load read a section, survey (N, F, X) or point record: a file without any holds no
+  /// plot, even though it reads without error.
+  bool HasPlotData = false;
   std::string PlotFileName;
 };
 

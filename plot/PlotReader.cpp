@@ -158,9 +158,9 @@ bool RemoveExcludeMarker(TShortString<N>& comment) noexcept {
   return false;
 }
 
-/// Plot text prepared for reading: ends at the first Ctrl-Z, and every LF that does not follow a
-/// CR is read as CR LF, so that files with bare LF line ends read exactly as CR LF files; in a text
-/// without any LF, every CR is read as CR LF.
+/// Plot text prepared for reading: ends at the first Ctrl-Z, and every line end is CR LF. A CR
+/// that is not followed by LF, and an LF that does not follow a CR, each end their line as CR LF
+/// does, so that files with CR-only, LF-only or mixed line ends read exactly as CR LF files.
 class TPlotText {
  public:
   explicit TPlotText(std::vector<char>&& content) : Storage(std::move(content)) { Prepare(); }
@@ -177,32 +177,26 @@ class TPlotText {
     const char* data = Storage.data();
     const void* z = std::memchr(data, CtrlZ, Storage.size());
     Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
-    // A text without any LF has lines ended by CR alone (or a single line): each CR is read as
-    // CR LF, since otherwise the skip to the next line would pass over the whole rest of the file.
-    if (Length > 0 && !std::memchr(data, LF, Length)) {
-      const std::size_t crs =
-          static_cast<std::size_t>(std::count(data, data + Length, static_cast<char>(CR)));
-      if (crs == 0) return;
-      std::vector<char> mended;
-      mended.reserve(Length + crs);
-      for (std::size_t i = 0; i < Length; ++i) {
-        mended.push_back(data[i]);
-        if (data[i] == static_cast<char>(CR)) mended.push_back(static_cast<char>(LF));
-      }
-      Storage = std::move(mended);
-      Length = Storage.size();
-      return;
-    }
-    std::size_t bare = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, LF, Length - (p - data)))); ++p)
-      if (p == data || p[-1] != static_cast<char>(CR)) ++bare;
-    if (bare == 0) return;
-    std::vector<char> mended(Length + bare);
+    const char* const end = data + Length;
+    // Counted first, so that a CR LF text (the common case) is left as it is and a mended one is
+    // built in one allocation.
+    std::size_t lone = 0;
+    for (const char* p = data;
+         (p = static_cast<const char*>(std::memchr(p, CR, static_cast<std::size_t>(end - p)))); ++p)
+      if (p + 1 == end || p[1] != static_cast<char>(LF)) ++lone;
+    for (const char* p = data;
+         (p = static_cast<const char*>(std::memchr(p, LF, static_cast<std::size_t>(end - p)))); ++p)
+      if (p == data || p[-1] != static_cast<char>(CR)) ++lone;
+    if (lone == 0) return;
+    std::vector<char> mended(Length + lone);
     char* out = mended.data();
-    for (std::size_t i = 0; i < Length; ++i) {
-      if (data[i] == static_cast<char>(LF) && (i == 0 || data[i - 1] != static_cast<char>(CR)))
+    for (const char* p = data; p < end; ++p) {
+      const char c = *p;
+      if (c == static_cast<char>(LF) && (p == data || p[-1] != static_cast<char>(CR)))
         *out++ = static_cast<char>(CR);
-      *out++ = data[i];
+      *out++ = c;
+      if (c == static_cast<char>(CR) && (p + 1 == end || p[1] != static_cast<char>(LF)))
+        *out++ = static_cast<char>(LF);
     }
     Storage = std::move(mended);
     Length = Storage.size();
@@ -507,6 +501,7 @@ class TParser {
   // --- records -------------------------------------------------------------------------------
 
   void PointRecord(char c) {
+    Model.HasPlotData = true;
     Point.SetDefaults();
     if (PreviousLetter != 'M' && PreviousLetter != 'L') ++DrawCounter;
     if (c == 'M' || c == 'L') Model.StrokeStarts->Add(Model.PlotPoints->Count());
@@ -557,6 +552,7 @@ class TParser {
   }
 
   void SurveyHeader() {
+    Model.HasPlotData = true;
     Survey.Kind = 0;
     ReadName(Survey.Name);
     std::int32_t month = 1, day = 1, year = 1;
@@ -580,6 +576,7 @@ class TParser {
   }
 
   void ValueGroupHeader() {
+    Model.HasPlotData = true;
     ReadName(Survey.Name);
     if (FindOption('R')) {
       RangeFirst = ToFloat(ReadValueNumber());
@@ -599,6 +596,7 @@ class TParser {
   }
 
   void SurveyBounds() {
+    Model.HasPlotData = true;
     Survey.Min.Y = ReadReal();
     Survey.Max.Y = ReadReal();
     Survey.Min.X = ReadReal();
@@ -610,6 +608,7 @@ class TParser {
   }
 
   void SectionRecord() {
+    Model.HasPlotData = true;
     TPlotSection section;
     ReadLineText(section.Name);
     section.FirstSurvey = Model.PlotSurveys->Count();

@@ -5,7 +5,8 @@
 // the busy cursor, and the warning shown when memory runs out.
 //
 // Reading rules worth knowing beyond the format itself:
-// - An LF that does not follow a CR is read as CR LF, so LF-only files read like CR LF files.
+// - A CR not followed by LF, and an LF that does not follow a CR, each end their line as CR LF
+//   does: files with CR-only, LF-only or mixed line ends read like CR LF files.
 // - A field that ends at the line end leaves every later option of its line absent; the search
 //   for an option never runs on into the next line.
 // - A fixed station before any section is dropped; a draw before any point joins nothing; an F

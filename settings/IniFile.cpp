@@ -1,7 +1,9 @@
 #include "settings/IniFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,16 +77,62 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+// The file's new text goes to a file beside it, which then takes its place: a write that fails
+// part-way (a full disk, a crash) leaves the old file whole. A link keeps pointing at the file,
+// and the file keeps its permissions.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    for (const std::string& line : lines) {
-      out.write(line.data(), static_cast<std::streamsize>(line.size()));
-      out.write("\r\n", 2);
-    }
-    out.flush();
+  namespace fs = std::filesystem;
+  const std::string failure = "Unable to write to " + path;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
   }
-  if (!out) throw EInOutError("Unable to write to " + path);
+  std::error_code ec;
+  fs::path target = path;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  if (fs::is_directory(target, ec)) throw EInOutError(failure);
+  // A name no one uses yet; opening it exclusively makes sure of that.
+  std::string temporary;
+  std::FILE* file = nullptr;
+  for (int n = 1; file == nullptr; ++n) {
+    temporary = target.string() + ".tmp" + (n > 1 ? std::to_string(n) : std::string());
+    errno = 0;
+    file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr && (errno != EEXIST || n >= 100)) throw EInOutError(failure);
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) {
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(old)) fs::permissions(temporary, old.permissions(), ec);
+    fs::rename(temporary, target, ec);
+    if (!ec) return;
+  }
+  fs::remove(temporary, ec);
+  throw EInOutError(failure);
+}
+
+// The integer of a value: optional sign and decimal digits within 32 bits, else `def`.
+std::int32_t IntegerOf(std::string_view text, std::int32_t def) noexcept {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return def;
+  }
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return def;
+  return value;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
 }
 
 // Index range [first, last) of the entry lines of a section: from the line after its header to
@@ -103,6 +151,21 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector
 
 }  // namespace
 
+TIniSection::TIniSection(TIniEntries entries) : FEntries(std::move(entries)) {
+  for (std::size_t i = 0; i < FEntries.size(); ++i) Index.emplace(Upper(FEntries[i].first), i);
+}
+
+std::optional<std::string> TIniSection::String(std::string_view key) const {
+  const auto found = Index.find(Upper(key));
+  if (found == Index.end()) return std::nullopt;
+  return FEntries[found->second].second;
+}
+
+std::int32_t TIniSection::Integer(std::string_view key, std::int32_t def) const {
+  const std::optional<std::string> text = String(key);
+  return text ? IntegerOf(*text, def) : def;
+}
+
 TIniFile::TIniFile(std::string path) : FileName(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -119,16 +182,17 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
                                    std::int32_t def) const {
-  const std::string text = ReadString(section, key, std::string());
-  std::string_view digits = text;
-  if (digits.starts_with('+')) {
-    digits.remove_prefix(1);
-    if (digits.starts_with('-')) return def;
+  return IntegerOf(ReadString(section, key, std::string()), def);
+}
+
+TIniSection TIniFile::ReadSection(const std::string& section) const {
+  const std::vector<std::string> lines = ReadLines(FileName);
+  TIniEntries entries;
+  if (const auto range = FindSection(lines, section)) {
+    for (std::size_t i = range->first; i < range->second; ++i)
+      if (const auto entry = EntryOf(lines[i])) entries.emplace_back(entry->first, entry->second);
   }
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return def;
-  return value;
+  return TIniSection(std::move(entries));
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -156,6 +220,27 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
   WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::WriteSection(const std::string& section, const TIniEntries& entries) {
+  std::vector<std::string> lines = ReadLines(FileName);
+  std::vector<std::string> replacement;
+  replacement.reserve(entries.size() + 1);
+  replacement.push_back("[" + section + "]");
+  for (const auto& [key, value] : entries) replacement.push_back(key + "=" + value);
+  std::optional<std::size_t> at;
+  // Every section of that name goes, as a reader would otherwise find the next one.
+  while (const auto range = FindSection(lines, section)) {
+    std::size_t end = range->second;
+    // The blank lines that part it from the next section stay.
+    while (end > range->first && Trim(lines[end - 1]).empty()) --end;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->first - 1),
+                lines.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!at) at = range->first - 1;
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.value_or(lines.size())), replacement.begin(),
+               replacement.end());
+  WriteLines(FileName, lines);
 }
 
 void TIniFile::EraseSection(const std::string& section) {

@@ -93,6 +93,20 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
   return {static_cast<double>(bearing), static_cast<double>(inclination), static_cast<double>(length)};
 }
 
+void CheckPlotDates(const TPlotModel& plot) {
+  // The surveys the conversion visits: those of the sections, in order.
+  for (std::int32_t s = 0; s < plot.Sections->Count(); ++s) {
+    std::int32_t first = 0, last = -1;
+    plot.GetSectionSurveys(s, first, last);
+    for (std::int32_t p = first; p <= last; ++p) {
+      const TPlotDate date = plot.PlotSurveys->At(p).Date;
+      TDateTime ignored = 0;
+      if (!TryEncodeDate(date.Year, date.Month, date.Day, ignored))
+        EncodeDate(date.Year, date.Month, date.Day);
+    }
+  }
+}
+
 void ConvertPlotToProject(TProjectFile& project) {
   ConvertPlotToProject(PlotModel(), project);
 }

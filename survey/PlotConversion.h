@@ -27,6 +27,11 @@ void ConvertPlotToProject(TProjectFile& project);
 /// survey date outside the calendar, keeping what was made until then.
 void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project);
 
+/// Raises the EError "Invalid argument to date encode" that ConvertPlotToProject would raise for
+/// `plot`, before anything is converted: after it, only running out of memory can stop the
+/// conversion.
+void CheckPlotDates(const TPlotModel& plot);
+
 /// The data file name of a section: its name with each character a file name cannot hold ("/",
 /// "\", ":", "*", "?", quote, "<", ">", "|" and control characters) replaced by "_", then ".dat".
 std::string SectionFileName(std::string_view sectionName);

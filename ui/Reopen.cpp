@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "settings/IniFile.h"
 
@@ -119,12 +121,15 @@ void TReopenMenu::LoadHistory() {
   if (!FMenuItem) return;
   ClearEntries();
   try {
-    const TIniFile ini(FINIFile.toStdString());
-    const std::string section = FINISection.toStdString();
-    const std::int32_t count = ini.ReadInteger(section, "Count", 0);
+    // The section is read once. The list ends at "Count" or at the first "Path" key missing, so
+    // that it never holds more entries than the file has keys; a "Count" that is no number, or a
+    // negative one, is 0.
+    const TIniSection section = TIniFile(FINIFile.toStdString()).ReadSection(FINISection.toStdString());
+    const std::int32_t count = section.Integer("Count", 0);
     for (std::int32_t k = 0; k < count; ++k) {
-      const std::string path = ini.ReadString(section, "Path" + std::to_string(k), std::string());
-      AddEntry(QString::fromStdString(path), false);
+      const std::optional<std::string> path = section.String("Path" + std::to_string(k));
+      if (!path) break;
+      AddEntry(QString::fromStdString(*path), false);
     }
   } catch (const std::exception&) {
     ReportAccessError();
@@ -134,13 +139,14 @@ void TReopenMenu::LoadHistory() {
 void TReopenMenu::SaveHistory() {
   if (!FMenuItem || FINIFile.isEmpty()) return;
   try {
-    TIniFile ini(FINIFile.toStdString());
-    const std::string section = FINISection.toStdString();
-    ini.EraseSection(section);
+    // The whole section in one write of the file, in place of the stored one.
     const QList<QAction*> items = FMenuItem->actions();
-    ini.WriteInteger(section, "Count", static_cast<std::int32_t>(items.size()));
+    TIniEntries entries;
+    entries.reserve(static_cast<std::size_t>(items.size()) + 1);
+    entries.emplace_back("Count", std::to_string(items.size()));
     for (qsizetype k = 0; k < items.size(); ++k)
-      ini.WriteString(section, "Path" + std::to_string(k), PathOf(items.at(k)).toStdString());
+      entries.emplace_back("Path" + std::to_string(k), PathOf(items.at(k)).toStdString());
+    TIniFile(FINIFile.toStdString()).WriteSection(FINISection.toStdString(), entries);
   } catch (const std::exception&) {
     ReportAccessError();
   }

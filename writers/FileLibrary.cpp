@@ -71,4 +71,64 @@ void RotateBackups(const std::string& path, std::string ext, int generations) {
   BackupFile(path, ext + "1");
 }
 
+void TBackupRotation::Rotate(const std::string& path, std::string ext, int generations) {
+  AddLeadingDot(ext);
+  // Every name and every record is made before the first move, so that running out of memory
+  // never comes between a move and its record.
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(generations) + 1);
+  names.push_back(path);
+  for (int g = 1; g <= generations; ++g) names.push_back(ChangeFileExt(path, ext + std::to_string(g)));
+  Steps.reserve(Steps.size() + 2 * names.size());
+  for (std::size_t g = names.size() - 1; g >= 1; --g) Move(names[g - 1], names[g]);
+}
+
+void TBackupRotation::Move(const std::string& from, const std::string& to) {
+  if (!IsFile(from)) return;  // a missing generation is skipped
+  if (Exists(to)) {
+    std::error_code ec;
+    // Only a file is set aside: a folder standing at the backup's name is a failure.
+    if (fs::is_directory(fs::symlink_status(to, ec))) throw EError("Cannot Delete Old Backup File");
+    std::string aside = to + ".old";
+    for (int n = 2; Exists(aside); ++n) aside = to + ".old" + std::to_string(n);
+    TStep step{TKind::SetAside, to, aside};
+    fs::rename(step.From, step.To, ec);
+    if (ec) throw EError("Cannot Delete Old Backup File");
+    Steps.push_back(std::move(step));
+  }
+  TStep step{TKind::Moved, from, to};
+  ClearReadOnly(from);
+  std::error_code ec;
+  fs::rename(step.From, step.To, ec);
+  if (ec) throw EError("Cannot Rename File");
+  Steps.push_back(std::move(step));
+}
+
+void TBackupRotation::Creating(const std::string& path) {
+  Steps.push_back({TKind::Created, path, {}});
+}
+
+void TBackupRotation::Commit() noexcept {
+  for (const TStep& step : Steps) {
+    if (step.Kind != TKind::SetAside) continue;
+    std::error_code ec;
+    fs::permissions(step.To, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+    if (fs::is_regular_file(fs::symlink_status(step.To, ec))) fs::remove(step.To, ec);
+  }
+  Steps.clear();
+}
+
+void TBackupRotation::Undo() noexcept {
+  for (auto step = Steps.rbegin(); step != Steps.rend(); ++step) {
+    std::error_code ec;
+    if (step->Kind == TKind::Created) {
+      // Only a file the save made: a folder that stood in the way stays.
+      if (fs::is_regular_file(fs::symlink_status(step->From, ec))) fs::remove(step->From, ec);
+    } else if (!fs::exists(fs::symlink_status(step->From, ec))) {
+      fs::rename(step->To, step->From, ec);
+    }
+  }
+  Steps.clear();
+}
+
 }  // namespace brenlock

@@ -2,7 +2,9 @@
 // Rotating backups of the files a save replaces: "CAVE.mak" is moved to "CAVE.makbk1" after
 // "CAVE.makbk1" has moved to "CAVE.makbk2", and so on up to the oldest generation kept.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace brenlock {
 
@@ -23,5 +25,38 @@ void RotateBackups(const std::string& path, std::string ext, int generations);
 
 /// Makes the file writable by its owner again; failures are ignored.
 void ClearReadOnly(const std::string& path) noexcept;
+
+/// The backup rotations of one save, kept so that a save that fails can put back every file and
+/// every generation as it found them. Rotate moves the generations up as RotateBackups does, except
+/// that a file standing where one moves to (the oldest generation) is set aside under a free name
+/// rather than deleted; Commit deletes what was set aside once the save is complete; Undo removes
+/// the files the save created and moves everything back, newest move first.
+class TBackupRotation {
+ public:
+  TBackupRotation() = default;
+  TBackupRotation(const TBackupRotation&) = delete;
+  TBackupRotation& operator=(const TBackupRotation&) = delete;
+
+  /// Errors as RotateBackups ("Cannot Delete Old Backup File" when the file in the way cannot be
+  /// set aside); the moves made before an error are kept for Undo.
+  void Rotate(const std::string& path, std::string ext, int generations);
+  /// The save is about to create `path`: Undo removes the file it finds there.
+  void Creating(const std::string& path);
+  /// The new files are complete: the generations set aside are deleted. Failures are ignored.
+  void Commit() noexcept;
+  /// Puts back what the rotations moved and removes what the save created. Failures are ignored.
+  void Undo() noexcept;
+
+ private:
+  enum class TKind { Moved, SetAside, Created };
+  struct TStep {
+    TKind Kind;
+    std::filesystem::path From;  // where the file was (Moved, SetAside) or is made (Created)
+    std::filesystem::path To;    // where it went
+  };
+  void Move(const std::string& from, const std::string& to);
+
+  std::vector<TStep> Steps;
+};
 
 }  // namespace brenlock

@@ -29,46 +29,6 @@ struct TPlainSeparatorsBack {
   ~TPlainSeparatorsBack() { UseLocaleSeparators(false); }
 };
 
-// The files one save replaces, so that a failed save can put back what it found. Without that, a
-// half-written file would stand in place of the earlier version, and the same save repeated would
-// move it over generation 1, pushing the earlier version out of reach of the user.
-class TReplacedFiles {
- public:
-  /// Moves the file at `path` into its backups (RotateBackups) and records it as replaced by this
-  /// save. A failure of the rotation is raised and leaves nothing recorded.
-  void Begin(const std::string& path, const std::string& ext) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    const bool existed = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    // Everything that may run out of memory comes before the rotation, and TakeBack allocates
-    // nothing.
-    TFile file{path,
-               existed ? std::filesystem::path(ChangeFileExt(path, ext + "1")) : std::filesystem::path()};
-    Files.reserve(Files.size() + 1);
-    RotateBackups(path, ext, 5);
-    Files.push_back(std::move(file));
-  }
-  /// Removes what this save wrote, newest first, and moves each earlier version back from
-  /// generation 1. Never raises: the failure that led here is what the user must see.
-  void TakeBack() noexcept {
-    for (auto f = Files.rbegin(); f != Files.rend(); ++f) {
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(f->Path, ec)))
-        std::filesystem::remove(f->Path, ec);
-      if (!f->Backup.empty() && !std::filesystem::exists(std::filesystem::symlink_status(f->Path, ec)))
-        std::filesystem::rename(f->Backup, f->Path, ec);
-    }
-    Files.clear();
-  }
-
- private:
-  struct TFile {
-    std::filesystem::path Path;
-    std::filesystem::path Backup;  // generation 1 holding the earlier version; empty when there was none
-  };
-  std::vector<TFile> Files;
-};
-
 }  // namespace
 
 void WriteBaseLocation(TOutputSink& out, const TProjectFile& project) {
@@ -175,12 +135,13 @@ void WriteFileEntry(TOutputSink& out, const TCaveFile& file) {
 
 void WriteProject(const std::string& path, const std::string& folder, TProjectFile& project,
                   const TWriteProgress& progress) {
-  // A save that fails puts back every file it replaced (its earlier version returns from
-  // generation 1), so that a failed save, however often repeated, leaves the earlier versions
-  // where they were.
-  TReplacedFiles replaced;
+  // A save that fails puts back every file it replaced and every generation of its backups, so
+  // that a failed save, however often repeated, leaves the folder as it was; the oldest
+  // generations go only once every new file is complete.
+  TBackupRotation rotation;
   try {
-    replaced.Begin(path, ".makbk");
+    rotation.Rotate(path, ".makbk", 5);
+    rotation.Creating(path);
     TFileSink out(path);
     {
       TLocaleSeparatorsBack restore;
@@ -193,7 +154,8 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
         if (!WriteDataFiles) continue;
         if (!folder.empty()) file.Header.Folder = folder;
         const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
-        replaced.Begin(dataPath, ".datbk");
+        rotation.Rotate(dataPath, ".datbk", 5);
+        rotation.Creating(dataPath);
         TPlainSeparatorsBack plainAgain;
         UseLocaleSeparators(true);
         WriteSurveyFile(dataPath, file, progress);
@@ -203,9 +165,10 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
     out.Close();
   } catch (...) {
     // The project file was closed when the block was left.
-    replaced.TakeBack();
+    rotation.Undo();
     throw;
   }
+  rotation.Commit();
 }
 
 void WriteProjectFile(const std::string& path, TProjectFile& project, const TWriteProgress& progress) {

@@ -360,6 +360,9 @@ bool TForm1::RunCommand(Command&& command) {
   bool failed = false;
   try {
     command();
+  } catch (const ENoPlotData& error) {
+    failed = true;
+    failure = error.FileName + ": " + error.what();
   } catch (const std::exception& error) {
     failed = true;
     failure = error.what();
@@ -521,6 +524,9 @@ std::unique_ptr<QFileDialog> TForm1::MakeSaveDialog(const std::string& initialNa
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters(DialogNameFilters("Project File (*.mak)|*.mak|All Files|*.*"));
   dialog->setDefaultSuffix(QStringLiteral("mak"));
+  // The file a save replaces is the project file in "Recon", not the name chosen here: the driver
+  // asks about that one (ConfirmOverwrite).
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
   dialog->selectFile(proposal.fileName());
   return dialog;
 }
@@ -643,6 +649,21 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
       item->setText(text);
     }
   }
+}
+
+void TForm1::ClearSurveyView() {
+  for (QLineEdit* field : {SurFileDis, SurDatumDis, SurZoneDis, SurNameDis, SurDateDis, SurCommentDis})
+    field->clear();
+  // The grid as at the start: its header row above empty cells, the row numbers included.
+  ShotGrid->setRowCount(0);
+  ShotGrid->setRowCount(GridMinRowCount - 1);
+}
+
+bool TForm1::ConfirmOverwrite(const std::string& projectPath) {
+  const QString text = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                           .arg(QDir::toNativeSeparators(Q(projectPath)));
+  return QMessageBox::question(this, QStringLiteral("Save As"), text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TForm1::ProcessMessages() {

@@ -78,6 +78,8 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void ProcessMessages() override;
   void BeginBusy() override;
   void EndBusy() override;
+  void ClearSurveyView() override;
+  bool ConfirmOverwrite(const std::string& projectPath) override;
 
   /// A failed command: its message in an error box.
   virtual void ShowError(const std::string& text);

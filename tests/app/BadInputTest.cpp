@@ -72,13 +72,25 @@ std::string Repeat(const std::string& s, std::size_t n) {
   return r;
 }
 
+const std::string NoPlotData = ": no plot data (no section, survey or point records)";
+
 std::vector<TCase> Cases() {
   const std::string longValue = Repeat("1-", 100);
   return {
-      {"EmptyFile", "", "", 0, 0, 1,
+      // Files without a section, survey or point record read without error, but are no plot.
+      {"EmptyFile", "", NoPlotData, 0, 0, 1,
        [](const TPlotModel& m) { EXPECT_EQ(m.Sections->At(0).Name.View(), "(None)"); }},
       // A picture: its first line is no record and Ctrl-Z ends the file in its second line.
-      {"PictureFile", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0"), "", 0, 0, 1},
+      {"PictureFile", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0"), NoPlotData, 0, 0, 1},
+      {"TextFile", "hello caver,\r\nthe plots follow.\r\n", NoPlotData, 0, 0, 1},
+      {"OnlyUnknownRecordLetters", "E 1 2 3\r\nH head\r\nT 4\r\nn A\r\n", NoPlotData, 0, 0, 1},
+      {"OnlyPlotWideRecords", "Z 0 1 0 1 0 1\r\nG 17\r\nONAD27\r\nC 3\r\nP F1 1 2 3\r\n", NoPlotData, 0, 0, 1,
+       [](const TPlotModel& m) { EXPECT_EQ(m.Zone, 17); }},
+      // A section without surveys is plot data.
+      {"SectionWithoutSurveys", "SMAIN\r\n", "", 0, 0, 1,
+       [](const TPlotModel& m) { EXPECT_EQ(m.Sections->At(0).Name.View(), "MAIN"); }},
+      {"SurveyHeaderOnly", "N A\r\n", "", 0, 0, 1},
+      {"PointOnly", "M 1 2 3\r\n", "", 1, 0, 1},
       {"GarbageAfterARecordLetter", Head + Bytes("D\xff\xfe\x01\x80\x7f garbage\r\n"),
        ":4: Invalid numeric input", 1, 0, 1},
       // A NUL byte is a control character: it ends a name, a line text or a number.
@@ -157,6 +169,14 @@ std::vector<TCase> Cases() {
       // The file reads whole; its conversion stops at the date, and that names no line.
       {"SurveyYearBeyondTheCalendar", Head + "X 0 0 0 0 0 0\r\nN B D 1 1 10000\r\nX 0 0 0 0 0 0\r\n",
        ": Invalid argument to date encode", 1, 2, 1},
+      // Lines ended by CR alone read as lines, as CR LF and LF lines do, also when the last line
+      // ends with CR LF.
+      {"LoneCarriageReturnsAndAFinalCrLf", "N A\rM 0 0 0 SA\rD 1 0 0 SB\rX 0 0 0 0 0 0\r\n", "", 2, 1, 1,
+       [](const TPlotModel& m) {
+         EXPECT_EQ(m.Sections->At(0).Name.View(), "(None)");
+         EXPECT_EQ(m.PlotSurveys->At(0).Name.View(), "A");
+         EXPECT_EQ(LastPoint().Station.View(), "B");
+       }},
       // Lines ended by CR alone read as lines, as CR LF and LF lines do.
       {"LoneCarriageReturns", "SMAIN\rN A D 1 2 2000\rM 0 0 0 SA1\rD 3 4 0 SA2\rX 0 0 0 0 0 0\rG 17\r", "", 2,
        1, 1,

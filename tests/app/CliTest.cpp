@@ -109,6 +109,46 @@ TEST_F(Cli, OutputNameChoosesTheFolderThatGetsRecon) {
   EXPECT_TRUE(fs::is_regular_file(Dir / "out/Recon/other.MAK"));
 }
 
+TEST_F(Cli, ProjectNamedLikeADataFileIsRefusedBeforeAnythingIsWritten) {
+  const std::string plot = CopySample();
+  fs::create_directory(Dir / "out");
+  struct {
+    std::string Name, Section;
+  } const cases[] = {
+      {"ENTRANCE.dat", "ENTRANCE"}, {"entrance.DAT", "ENTRANCE"}, {"North_Branch.Dat", "NORTH_BRANCH"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({"-o", Dir / ("out/" + c.Name), plot}), ExitFailed) << c.Name;
+    EXPECT_EQ(Err.str(), (Dir / ("out/Recon/" + c.Name)) + ": The project file " + c.Name +
+                             " would be overwritten by the data file of section " + c.Section +
+                             "; choose another name.\n");
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"cave.plt", "out"}));
+  }
+  // Another name than the data files' is saved.
+  EXPECT_EQ(Run({"-q", "-o", Dir / "out/ENTRANCE.mak", plot}), ExitOk) << Err.str();
+  EXPECT_TRUE(SameBytes(ReadFile(Dir / "out/Recon/ENTRANCE.mak"), Golden("cave/cave.mak")));
+}
+
+TEST_F(Cli, AChosenFolderNamedReconIsNotNested) {
+  const std::string plot = CopySample();
+  for (const char* folder : {"Recon", "recon", "RECON"}) {
+    SCOPED_TRACE(folder);
+    fs::remove_all(Dir / "a");
+    fs::create_directories(Dir / (std::string("a/") + folder));
+    const std::string chosen = Dir / (std::string("a/") + folder + "/cave.mak");
+    EXPECT_EQ(Run({"-o", chosen, plot}), ExitOk) << Err.str();
+    EXPECT_TRUE(Out.str().starts_with("Wrote " + chosen + "\n")) << Out.str();
+    EXPECT_TRUE(SameBytes(ReadFile(chosen), Golden("cave/cave.mak")));
+    EXPECT_TRUE(SameBytes(ReadFile(Dir / (std::string("a/") + folder + "/ENTRANCE.dat")),
+                          Golden("cave/ENTRANCE.dat")));
+    EXPECT_FALSE(fs::exists(Dir / (std::string("a/") + folder + "/Recon")));
+  }
+  // Other folders still get their "Recon".
+  fs::create_directories(Dir / "b/Reconnaissance");
+  EXPECT_EQ(Run({"-q", "-o", Dir / "b/Reconnaissance/cave.mak", plot}), ExitOk) << Err.str();
+  EXPECT_TRUE(fs::is_regular_file(Dir / "b/Reconnaissance/Recon/cave.mak"));
+}
+
 TEST_F(Cli, ListAndShowPrintWhatTheWindowShowsAndWriteNothing) {
   const std::string plot = CopySample();
   ASSERT_EQ(Run({"--list", plot}), ExitOk) << Err.str();
@@ -213,18 +253,26 @@ TEST_F(Cli, HelpAndVersion) {
   EXPECT_TRUE(VersionText.starts_with("Version 5.")) << VersionText;
 }
 
-TEST_F(Cli, EmptyPlotsConvertWithoutError) {
-  for (const std::vector<std::string>& lines :
-       {std::vector<std::string>{}, std::vector<std::string>{"SONLY"}}) {
-    WriteFile(Dir / "e.plt", PlotText(lines));
-    EXPECT_EQ(Run({"--list", Dir / "e.plt"}), ExitOk) << Err.str();
-    EXPECT_EQ(Run({Dir / "e.plt"}), ExitOk) << Err.str();
-    EXPECT_NE(Out.str().find(": 1 section, 0 surveys, 0 shots\n"), std::string::npos) << Out.str();
-  }
+TEST_F(Cli, ASectionWithoutSurveysConvertsAFileWithoutPlotDataDoesNot) {
+  WriteFile(Dir / "e.plt", PlotText({"SONLY"}));
+  EXPECT_EQ(Run({"--list", Dir / "e.plt"}), ExitOk) << Err.str();
+  EXPECT_EQ(Run({Dir / "e.plt"}), ExitOk) << Err.str();
+  EXPECT_NE(Out.str().find(": 1 section, 0 surveys, 0 shots\n"), std::string::npos) << Out.str();
   EXPECT_EQ(ReadFile(Dir / "Recon/e.mak"),
             "@0.000,0.000,0.000,0,0.000;\r\n&;\r\n!ot;\r\n\r\n/ONLY\r\n%0.00;\r\n"
             "#ONLY.dat;\r\n\x1a");
   EXPECT_EQ(ReadFile(Dir / "Recon/ONLY.dat"), "\x1a");
+
+  fs::remove_all(Dir / "Recon");
+  WriteFile(Dir / "n.plt", "");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{Dir / "n.plt"},
+                                               {"--list", Dir / "n.plt"},
+                                               {"-q", "-o", Dir / "x.mak", Dir / "n.plt"}}) {
+    EXPECT_EQ(Run(args), ExitFailed);
+    EXPECT_EQ(Err.str(), (Dir / "n.plt") + ": no plot data (no section, survey or point records)\n");
+    EXPECT_EQ(Out.str(), "");
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"e.plt", "n.plt"}));
 }
 
 TEST_F(Cli, ProgressGoesToTheErrorStreamOnlyWhenAsked) {

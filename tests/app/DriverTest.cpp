@@ -39,10 +39,22 @@ class TFakeWindow : public IMainWindow {
   void SetTree(const std::vector<TTreeNode>& nodes) override {
     Tree = nodes;
     ++TreeBuilds;
+    Log.push_back("tree");
   }
-  void SelectTreeNode(int position) override { Selected = position; }
+  void SelectTreeNode(int position) override {
+    Selected = position;
+    Log.push_back("select " + std::to_string(position));
+  }
   void AddRecentFile(const std::string& path) override { Recent.push_back(path); }
   void ShowSurveyView(const TSurveyView&) override {}
+  void ClearSurveyView() override {
+    ++Clears;
+    Log.push_back("clear");
+  }
+  bool ConfirmOverwrite(const std::string& projectPath) override {
+    Confirms.push_back(projectPath);
+    return ConfirmAnswer;
+  }
 
   std::string Title = "Brenlock";
   std::map<TDisplayField, std::string> Fields;
@@ -55,7 +67,35 @@ class TFakeWindow : public IMainWindow {
   int TreeBuilds = 0;
   int Selected = -2;  // -2: never selected
   std::vector<std::string> Recent;
+  int Clears = 0;
+  std::vector<std::string> Confirms;
+  bool ConfirmAnswer = true;
+  std::vector<std::string> Log;
 };
+
+// What the window shows and the driver would save, as text: the title, the fields, the tree, the
+// selection, the recent files, the proposed project name and the project's files, surveys and shots.
+std::string Shown(const TFakeWindow& window, const TMainDriver& driver) {
+  std::string text = "title " + window.Title + "\n";
+  for (const auto& [field, value] : window.Fields)
+    text += "field " + std::to_string(static_cast<int>(field)) + " [" + value + "]\n";
+  for (const TTreeNode& node : window.Tree)
+    text += "node " + std::to_string(node.Level) + " " + node.Text + "\n";
+  text += "selected " + std::to_string(window.Selected) + "\n";
+  for (const std::string& path : window.Recent) text += "recent " + path + "\n";
+  text += "proposed " + driver.ProposedProjectName() + "\n";
+  const TProjectFile& project = const_cast<TMainDriver&>(driver).Project();
+  for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
+    const TCaveFile& file = project.Files.GetCaveFile(i);
+    text += "file " + file.Header.FileName.Str() + "\n";
+    for (std::int32_t j = 0; j < file.Surveys.Count(); ++j) {
+      const TSurvey& survey = file.Surveys.GetSurvey(j);
+      text += "  survey " + survey.Header.SurveyName.Str() + " " + std::to_string(survey.Header.SurveyDate) +
+              " " + std::to_string(survey.Shots.Count()) + "\n";
+    }
+  }
+  return text;
+}
 
 // Plot file text from lines, with CR LF line ends.
 std::string PlotText(const std::vector<std::string>& lines) {
@@ -66,6 +106,34 @@ std::string PlotText(const std::vector<std::string>& lines) {
 
 std::string SamplePlot() {
   return BRENLOCK_SOURCE_DIR "/samples/cave.plt";
+}
+
+std::string Golden(const std::string& name) {
+  return ReadFile(fs::path(BRENLOCK_SOURCE_DIR "/tests/app/data/cave") / name);
+}
+
+// Plot files that fail to load, each with the message of its failure.
+struct TFailingLoad {
+  const char* Name;
+  std::string Text;  // the file's bytes; no file at all when "<missing>"
+  std::string Message;
+};
+
+std::vector<TFailingLoad> FailingLoads() {
+  std::string sample = ReadFile(SamplePlot());
+  sample.pop_back();  // its Ctrl-Z, so that lines can follow
+  return {
+      // Past the 200th point, so that the counters have moved on when the read fails.
+      {"BadNumberAfterManyPoints", sample + "D 1 x 0 SX\r\n", "Invalid numeric input"},
+      {"MissingFile", "<missing>", "File not found"},
+      {"EmptyFile", "", "no plot data (no section, survey or point records)"},
+      {"TextFile", "hello caver,\r\nthe plots follow.\r\n",
+       "no plot data (no section, survey or point records)"},
+      // The read completes; the conversion fails at the last survey, after the tree was built.
+      {"SurveyYearBeyondTheCalendar",
+       sample + PlotText({"SLAST", "N LATE D 1 1 12006", "M 0 0 0 SL1", "D 1 0 0 SL2", "X 0 0 0 0 0 0"}),
+       "Invalid argument to date encode"},
+  };
 }
 
 }  // namespace
@@ -155,8 +223,8 @@ TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
     int selected;
   };
   const Case cases[] = {
-      {"empty file", {}, 1, 0},  // one implicit section "(None)"
       {"one section, no survey", {"SONLY"}, 1, 0},
+      {"a survey without section", {"N A D 1 1 2000", "X 0 0 0 0 0 0"}, 2, 1},  // in section "(None)"
       {"first section empty", {"SFIRST", "SSECOND", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 3, 1},
       {"one survey", {"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 2, 1},
   };
@@ -197,6 +265,96 @@ TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
   EXPECT_EQ(driver.Project().Files.Count(), files);
   EXPECT_THROW(driver.LoadAndConvert(dir / "missing.plt"), EInOutError);
 }
+
+// --- loading ---------------------------------------------------------------------------------------
+
+TEST(Driver, FailedLoadsKeepThePreviousFileInFull) {
+  for (const TFailingLoad& c : FailingLoads()) {
+    SCOPED_TRACE(c.Name);
+    TTestFolder dir;
+    fs::copy_file(SamplePlot(), dir / "cave.plt");
+    const std::string bad = dir / (std::string(c.Name) + ".plt");
+    if (c.Text != "<missing>") WriteFile(bad, c.Text);
+    TFakeWindow window;
+    TMainDriver driver(window);
+    driver.LoadAndConvert(dir / "cave.plt");
+    const std::string before = Shown(window, driver);
+    const int treeBuilds = window.TreeBuilds;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      try {
+        driver.LoadAndConvert(bad);
+        ADD_FAILURE() << "no error";
+      } catch (const EError& e) {
+        EXPECT_EQ(e.what(), c.Message);
+      }
+      EXPECT_EQ(Shown(window, driver), before);
+      EXPECT_EQ(window.TreeBuilds, treeBuilds);
+    }
+    // Save As writes the file the window shows.
+    window.SaveAnswer = dir / "saved.mak";
+    ASSERT_EQ(driver.SaveAs(), dir / "Recon/saved.mak");
+    EXPECT_EQ(window.SaveProposals, std::vector<std::string>{dir / "cave.mak"});
+    EXPECT_EQ(ReadFile(dir / "Recon/saved.mak"), Golden("cave.mak"));
+    for (const char* name : {"ENTRANCE.dat", "NORTH_BRANCH.dat", "LOWER_LEVEL.dat"})
+      EXPECT_EQ(ReadFile(dir / (std::string("Recon/") + name)), Golden(name)) << name;
+  }
+}
+
+TEST(Driver, AFailedFirstLoadLeavesTheStartState) {
+  for (const TFailingLoad& c : FailingLoads()) {
+    SCOPED_TRACE(c.Name);
+    TTestFolder dir;
+    const std::string bad = dir / (std::string(c.Name) + ".plt");
+    if (c.Text != "<missing>") WriteFile(bad, c.Text);
+    TFakeWindow window;
+    TMainDriver driver(window);
+    const std::string before = Shown(window, driver);
+    EXPECT_THROW(driver.LoadAndConvert(bad), EError);
+    EXPECT_EQ(window.Title, "Brenlock");
+    EXPECT_EQ(window.TreeBuilds, 0);
+    EXPECT_EQ(driver.Project().Files.Count(), 0);
+    EXPECT_EQ(window.Fields[TDisplayField::FilenameDis], "");
+    EXPECT_EQ(window.Fields[TDisplayField::SurveyDis], "");
+    EXPECT_EQ(window.Fields[TDisplayField::ShotDis], "");
+    // A project whose conversion failed is never written.
+    window.SaveAnswer = dir / "saved.mak";
+    EXPECT_EQ(driver.SaveAs(), std::nullopt);
+    EXPECT_EQ(window.Messages, std::vector<std::string>{"No PLT file loaded."});
+    EXPECT_FALSE(fs::exists(dir / "Recon"));
+  }
+}
+
+TEST(Driver, AFileWithoutPlotDataNamesItself) {
+  TTestFolder dir;
+  WriteFile(dir / "picture.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  try {
+    driver.LoadAndConvert(dir / "picture.plt");
+    FAIL() << "no error";
+  } catch (const ENoPlotData& e) {
+    EXPECT_STREQ(e.what(), "no plot data (no section, survey or point records)");
+    EXPECT_EQ(e.FileName, dir / "picture.plt");
+  }
+}
+
+TEST(Driver, EachLoadEmptiesTheSurveyFieldsBeforeItSelects) {
+  TTestFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  WriteFile(dir / "sections.plt", PlotText({"SFIRST", "SSECOND"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "cave.plt");
+  EXPECT_EQ(window.Log, (std::vector<std::string>{"tree", "clear", "select 1"}));
+  window.Log.clear();
+  driver.LoadAndConvert(dir / "sections.plt");  // position 1 is the second section's node
+  EXPECT_EQ(window.Log, (std::vector<std::string>{"tree", "clear", "select 1"}));
+  window.Log.clear();
+  EXPECT_THROW(driver.LoadAndConvert(dir / "missing.plt"), EError);
+  EXPECT_EQ(window.Log, std::vector<std::string>{});
+}
+
+// --- saving ----------------------------------------------------------------------------------------
 
 TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
   TTestFolder dir;
@@ -347,4 +505,104 @@ TEST(Driver, OpenPlotFileAsksInThePlotFolder) {
   EXPECT_EQ(window.Title, "Brenlock - p.plt");
   driver.OpenPlotFile();
   EXPECT_EQ(window.OpenRequests.back().InitialFolder, dir.Path().string());
+}
+
+TEST(Driver, ProjectPathIsInReconUnlessTheChosenFolderIsRecon) {
+  const struct {
+    std::string Chosen, Project;
+  } cases[] = {
+      {"/caves/cave.mak", "/caves/Recon/cave.mak"},
+      {"/caves/Recon/cave.mak", "/caves/Recon/cave.mak"},
+      {"/caves/rECON/cave.mak", "/caves/rECON/cave.mak"},
+      {"/caves/Recon/x/cave.mak", "/caves/Recon/x/Recon/cave.mak"},
+      {"/caves/Recon2/cave.mak", "/caves/Recon2/Recon/cave.mak"},
+      {"/caves/Recon/./cave.mak", "/caves/Recon/./cave.mak"},
+      {"out/cave.mak", "out/Recon/cave.mak"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TMainDriver::ProjectPathFor(c.Chosen), c.Project) << c.Chosen;
+
+  // A bare name is in the working folder, which may itself be "Recon".
+  TTestFolder dir;
+  fs::create_directories(dir / "Recon");
+  const fs::path working = fs::current_path();
+  fs::current_path(dir.Path());
+  const std::string outside = TMainDriver::ProjectPathFor("cave.mak");
+  fs::current_path(dir / "Recon");
+  const std::string inside = TMainDriver::ProjectPathFor("cave.mak");
+  fs::current_path(working);
+  EXPECT_EQ(outside, "Recon/cave.mak");
+  EXPECT_EQ(inside, "./cave.mak");
+}
+
+TEST(Driver, SaveAsAsksAboutTheProjectFileItReallyReplaces) {
+  TTestFolder dir;
+  fs::create_directory(dir / "plots");
+  WriteFile(dir / "plots/Two.PLT",
+            PlotText({"SNORTH", "N A D 1 1 2000", "M 0 0 0 SA1", "D 10 0 0 SA2", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "plots/Two.PLT");
+
+  // The chosen name exists, the project file in Recon does not: no question.
+  WriteFile(dir / "plots/Two.mak", "not ours");
+  window.SaveAnswer = dir / "plots/Two.mak";
+  EXPECT_EQ(driver.SaveAs(), dir / "plots/Recon/Two.mak");
+  EXPECT_EQ(window.Confirms, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(dir / "plots/Two.mak"), "not ours");
+  const std::string written = ReadFile(dir / "plots/Recon/Two.mak");
+
+  // The project file in Recon exists: the question names it; "no" writes nothing.
+  window.ConfirmAnswer = false;
+  EXPECT_EQ(driver.SaveAs(), std::nullopt);
+  EXPECT_EQ(window.Confirms, std::vector<std::string>{dir / "plots/Recon/Two.mak"});
+  EXPECT_FALSE(fs::exists(dir / "plots/Recon/Two.makbk1"));
+  EXPECT_FALSE(fs::exists(dir / "plots/Recon/NORTH.datbk1"));
+
+  // Choosing that very file in Recon asks about it and replaces it, without another Recon.
+  window.ConfirmAnswer = true;
+  for (const char* folder : {"Recon", "recon"}) {
+    SCOPED_TRACE(folder);
+    fs::rename(dir / "plots/Recon", dir / (std::string("plots/") + folder));
+    window.Confirms.clear();
+    window.SaveAnswer = dir / (std::string("plots/") + folder + "/Two.mak");
+    EXPECT_EQ(driver.SaveAs(), *window.SaveAnswer);
+    EXPECT_EQ(window.Confirms, std::vector<std::string>{*window.SaveAnswer});
+    EXPECT_EQ(ReadFile(*window.SaveAnswer), written);
+    EXPECT_EQ(ReadFile(dir / (std::string("plots/") + folder + "/Two.makbk1")), written);
+    EXPECT_FALSE(fs::exists(dir / (std::string("plots/") + folder + "/Recon")));
+    fs::rename(dir / (std::string("plots/") + folder), dir / "plots/Recon");
+  }
+}
+
+TEST(Driver, SaveAsRefusesAProjectNamedLikeADataFile) {
+  TTestFolder dir;
+  WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 0 0 SA2", "X 0 0 0 0 0 0",
+                                     "S SIDE WAY", "N B D 1 1 2000", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "p.plt");
+  const struct {
+    std::string Name, Section;
+  } cases[] = {{"MAIN.dat", "MAIN"}, {"main.DAT", "MAIN"}, {" side way.dat", " SIDE WAY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string message = "The project file " + c.Name +
+                                " would be overwritten by the data file of section " + c.Section +
+                                "; choose another name.";
+    window.SaveAnswer = dir / c.Name;
+    try {
+      driver.SaveAs();
+      ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    try {
+      driver.SaveProjectTo(dir / c.Name);
+      ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_EQ(window.Confirms, std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir / "Recon"));
+  }
 }

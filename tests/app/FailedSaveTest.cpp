@@ -3,23 +3,121 @@
 // output file where it was), and does so again when the same save is repeated; once the obstacle
 // is gone, the save succeeds and the earlier versions are generation 1.
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Cli.h"
 #include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
+
+// --- file operations that fail ----------------------------------------------------------------------
+// While armed, the renames, the files opened for writing, their writes and their closing inside
+// one folder are counted, and the operation numbered FaultAt (from 0) fails with an I/O error, as
+// a failing disk would make it fail. Every other call goes straight to the C library.
+
+namespace {
+std::string FaultFolder;  // empty: not armed
+long FaultAt = -1;
+long FaultCount = 0;
+std::set<std::FILE*>* FaultFiles = nullptr;  // files opened for writing inside the folder
+
+bool Inside(const char* path) {
+  return !FaultFolder.empty() && path != nullptr && std::string_view(path).starts_with(FaultFolder);
+}
+bool Fault() {
+  return FaultCount++ == FaultAt;
+}
+bool Tracked(std::FILE* file) {
+  return FaultFiles != nullptr && FaultFiles->count(file) > 0;
+}
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  if (Inside(from) && Fault()) {
+    errno = EIO;
+    return -1;
+  }
+  return next(from, to);
+}
+
+extern "C" std::FILE* fopen(const char* path, const char* mode) {
+  static const auto next = Next<std::FILE* (*)(const char*, const char*)>("fopen");
+  const bool writing = Inside(path) && mode[0] == 'w';
+  if (writing && Fault()) {
+    errno = EIO;
+    return nullptr;
+  }
+  std::FILE* file = next(path, mode);
+  if (writing && file != nullptr && FaultFiles != nullptr) FaultFiles->insert(file);
+  return file;
+}
+
+extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file) {
+  static const auto next = Next<std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*)>("fwrite");
+  if (Tracked(file) && Fault()) {
+    errno = EIO;
+    return 0;
+  }
+  return next(data, size, count, file);
+}
+
+extern "C" int fclose(std::FILE* file) {
+  static const auto next = Next<int (*)(std::FILE*)>("fclose");
+  const bool tracked = Tracked(file);
+  if (tracked) FaultFiles->erase(file);
+  const int closed = next(file);
+  // Closed all the same, as when the last buffered bytes find the disk full.
+  if (tracked && Fault()) {
+    errno = EIO;
+    return EOF;
+  }
+  return closed;
+}
+
+namespace {
+// Arms the failing operations for its lifetime; Count() tells how many it saw.
+class TFailingFileOperation {
+ public:
+  TFailingFileOperation(const std::string& folder, long failAt) {
+    FaultFiles = &Files;
+    FaultCount = 0;
+    FaultAt = failAt;
+    FaultFolder = folder;
+  }
+  ~TFailingFileOperation() {
+    FaultFolder.clear();
+    FaultAt = -1;
+    FaultFiles = nullptr;
+  }
+  TFailingFileOperation(const TFailingFileOperation&) = delete;
+  TFailingFileOperation& operator=(const TFailingFileOperation&) = delete;
+  static long Count() { return FaultCount; }
+
+ private:
+  std::set<std::FILE*> Files;
+};
+}  // namespace
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
@@ -175,18 +273,75 @@ TEST_F(FailedSave, WriteFailingPartWay) {
     EXPECT_EQ(exit, ExitFailed);
     EXPECT_EQ(Err.str(), (Dir / "Recon/cave.mak") + ": Cannot write file \"" + (Dir / "Recon/ENTRANCE.dat") +
                              "\": File too large\n");
-    // As found, but for the older generation, which each rotation moves up one.
-    auto after = Snapshot(Dir.Path());
-    EXPECT_EQ(after.erase("Recon/cave.makbk" + std::to_string(attempt + 1)), 1u);
-    auto expected = before;
-    expected.erase("Recon/cave.makbk1");
-    EXPECT_EQ(after, expected);
+    // As found, every generation included.
+    EXPECT_EQ(Snapshot(Dir.Path()), before);
   }
-  EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk4"), "older cave.mak");
   EXPECT_EQ(Run({Dir / "cave.plt"}), ExitOk) << Err.str();
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.mak"), Golden("cave.mak"));
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk1"), "earlier cave.mak");
+  EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk2"), "older cave.mak");
   EXPECT_EQ(ReadFile(Dir / "Recon/ENTRANCE.datbk1"), "earlier ENTRANCE.dat");
+}
+
+// Five generations of every output file, and the save failing at each of its file operations in
+// turn (every rename of the rotations, every file created, written and closed), twice in a row:
+// each failure leaves every file and every generation as it was. Then a clean save shifts them by
+// one, and only then is the oldest generation gone.
+TEST_F(FailedSave, EveryStepThatFailsLeavesEveryGeneration) {
+  const std::string recon = Dir / "Recon/";
+  const char* const outputs[] = {"cave.mak", "ENTRANCE.dat", "NORTH_BRANCH.dat", "LOWER_LEVEL.dat"};
+  // Generation 0 is the current file.
+  auto version = [](const std::string& name, int generation) {
+    return name + " of generation " + std::to_string(generation);
+  };
+  auto generationName = [](const std::string& name, int generation) {
+    if (generation == 0) return name;
+    return name.substr(0, name.rfind('.')) + (name.ends_with(".mak") ? ".makbk" : ".datbk") +
+           std::to_string(generation);
+  };
+  auto writeGenerations = [&] {
+    fs::remove_all(Dir / "Recon");
+    fs::create_directory(Dir / "Recon");
+    for (const char* name : outputs)
+      for (int g = 0; g <= 5; ++g) WriteFile(recon + generationName(name, g), version(name, g));
+  };
+  const std::vector<std::string> args = {"-q", Dir / "cave.plt"};
+
+  writeGenerations();
+  long operations;
+  {
+    TFailingFileOperation counting(recon, -1);
+    ASSERT_EQ(Run(args), ExitOk) << Err.str();
+    operations = TFailingFileOperation::Count();
+  }
+  // Four files, each moved up its generations (five renames at least), then created, written and
+  // closed.
+  ASSERT_GE(operations, 4 * (5 + 3));
+
+  for (long at = 0; at < operations; ++at) {
+    SCOPED_TRACE("operation " + std::to_string(at));
+    writeGenerations();
+    const auto before = Snapshot(Dir.Path());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE("attempt " + std::to_string(attempt));
+      int exit;
+      {
+        TFailingFileOperation failing(recon, at);
+        exit = Run(args);
+      }
+      EXPECT_EQ(exit, ExitFailed);
+      EXPECT_TRUE(Err.str().starts_with(recon + "cave.mak: ")) << Err.str();
+      EXPECT_EQ(Snapshot(Dir.Path()), before);
+    }
+    ASSERT_EQ(Run(args), ExitOk) << Err.str();
+    auto expected = before;
+    for (const char* name : outputs) {
+      expected[fs::relative(recon + name, Dir.Path()).string()] = Golden(name);
+      for (int g = 1; g <= 5; ++g)
+        expected[fs::relative(recon + generationName(name, g), Dir.Path()).string()] = version(name, g - 1);
+    }
+    EXPECT_EQ(Snapshot(Dir.Path()), expected);
+  }
 }
 
 TEST_F(FailedSave, FoldersThatCannotBeMade) {

@@ -22,6 +22,7 @@
 #include "containers/HugeArry.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
+#include "survey/PlotConversion.h"
 #include "survey/ProjectModel.h"
 #include "tests/app/ConverterFixture.h"
 #include "tests/app/TestFolder.h"
@@ -100,7 +101,10 @@ class TWindow : public IMainWindow {
   std::optional<std::string> AskOpenFileName(const TOpenRequest&) override { return std::nullopt; }
   std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void SetTree(const std::vector<TTreeNode>& nodes) override { Tree = nodes; }
+  void SetTree(const std::vector<TTreeNode>& nodes) override {
+    Tree = nodes;
+    TreeSizes.push_back(nodes.size());
+  }
   void SelectTreeNode(int) override {}
   void AddRecentFile(const std::string&) override {}
   void ShowSurveyView(const TSurveyView&) override {}
@@ -114,6 +118,7 @@ class TWindow : public IMainWindow {
   std::string Title;
   std::vector<std::string> Messages, Warnings;
   std::vector<TTreeNode> Tree;
+  std::vector<std::size_t> TreeSizes;
 };
 
 // A plot of 4 sections of 30 surveys of 100 draws each, with LF line ends.
@@ -301,4 +306,61 @@ TEST_F(OutOfMemory, LoadStartingShortOfMemoryEmptiesTheModelFirst) {
     EXPECT_LE(model.PlotSurveys->At(i).FirstPoint, model.PlotPoints->Count());
   for (std::int32_t i = 0; i < model.Sections->Count(); ++i)
     EXPECT_LE(model.Sections->At(i).FirstSurvey, model.PlotSurveys->Count());
+}
+
+// A load never holds two projects: the new one takes the place of the one shown, once nothing but
+// memory can fail. A conversion that then runs out of memory leaves the window showing no file.
+TEST_F(OutOfMemory, ALoadHoldsOneProjectAndOneShortOfMemoryShowsNoFile) {
+  // The bytes of the big plot's records and of its project.
+  std::size_t modelBytes, projectBytes;
+  {
+    const std::size_t empty = THugeArray::LiveBytes();
+    TPlotModel model;
+    const TPlotReaderHooks hooks;
+    TPlotReader(model, hooks).LoadPlotFile(Dir / "big.plt");
+    modelBytes = THugeArray::LiveBytes() - empty;
+    const std::size_t read = THugeArray::LiveBytes();
+    TProjectFile project;
+    ConvertPlotToProject(model, project);
+    projectBytes = THugeArray::LiveBytes() - read;
+  }
+  ASSERT_GT(projectBytes, 100000u);
+
+  {
+    SCOPED_TRACE("room for one project");
+    TWindow window;
+    TMainDriver driver(window);
+    driver.LoadAndConvert(Dir / "big.plt");
+    window = TWindow();
+    TArrayBudget limit(projectBytes / 2);
+    driver.LoadAndConvert(Dir / "big.plt");
+    EXPECT_EQ(window.Warnings, std::vector<std::string>{});
+    EXPECT_EQ(window.TreeSizes, (std::vector<std::size_t>{4 + 4 * 30}));
+    EXPECT_EQ(window.Title, "Brenlock - big.plt");
+    ASSERT_EQ(driver.Project().Files.Count(), 4);
+    EXPECT_EQ(driver.Project().Files.GetCaveFile(3).Surveys.Count(), 30);
+    EXPECT_EQ(driver.Project().Files.GetCaveFile(3).Surveys.GetSurvey(29).Shots.Count(), 100);
+  }
+  {
+    SCOPED_TRACE("room for none");
+    TWindow window;
+    TMainDriver driver(window);
+    driver.LoadAndConvert(Dir / "small.plt");
+    window = TWindow();
+    // The big plot can be read, but not converted.
+    THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + modelBytes + projectBytes / 2);
+    try {
+      driver.LoadAndConvert(Dir / "big.plt");
+      ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+      EXPECT_STREQ(e.what(), "Out of memory");
+    }
+    TArrayBudget::Lift();
+    EXPECT_EQ(window.Warnings, std::vector<std::string>{});
+    EXPECT_EQ(window.TreeSizes, std::vector<std::size_t>{0});
+    EXPECT_EQ(window.Title, "Brenlock");
+    EXPECT_EQ(driver.Project().Files.Count(), 0);
+    EXPECT_EQ(driver.SaveAs(), std::nullopt);
+    EXPECT_EQ(window.Messages, std::vector<std::string>{"No PLT file loaded."});
+  }
 }

@@ -65,12 +65,28 @@ TEST(SuiteSettings, DataFolderDefaultsToDotConfigUnderHome) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / ".config/quarvel"));
 }
 
-TEST(SuiteSettings, FolderThatCannotBeCreatedIsIgnored) {
+TEST(SuiteSettings, MissingParentsAreMadeAndAFolderThatCannotBeIsIgnored) {
   TTestFolder dir;
-  // Only one level is created: a missing parent is not made.
-  TEnvironment xdg("XDG_CONFIG_HOME", dir / "missing/parent");
-  EXPECT_EQ(GetSuiteDataFolder("quarvel"), dir / "missing/parent/quarvel/");
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  {
+    // A fresh account: not even the settings base exists yet.
+    TEnvironment xdg("XDG_CONFIG_HOME", dir / "missing/parent");
+    InitSuiteSettings();
+    EXPECT_EQ(SuiteDataFolder, dir / "missing/parent/quarvel/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "missing/parent/quarvel"));
+  }
+  {
+    TEnvironment home("HOME", dir / "home");
+    TEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(GetSuiteDataFolder("quarvel"), dir / "home/.config/quarvel/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.config/quarvel"));
+  }
+  // A file stands where a folder must go: nothing is made, nothing fails.
+  WriteFile(dir / "file", "in the way");
+  TEnvironment xdg("XDG_CONFIG_HOME", dir / "file/config");
+  EXPECT_NO_THROW(InitSuiteSettings());
+  EXPECT_EQ(SuiteDataFolder, dir / "file/config/quarvel/");
+  EXPECT_EQ(FeetPerMetre, 1 / 0.3048);
+  EXPECT_FALSE(std::filesystem::exists(dir / "file/config"));
 }
 
 TEST(SuiteSettings, UnitsSetting) {

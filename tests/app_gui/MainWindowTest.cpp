@@ -25,8 +25,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -38,6 +40,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +76,13 @@ class TTestForm : public TForm1 {
     SaveProposals.push_back(initialName);
     return SaveAnswer;
   }
+  // The overwrite question is answered yes, unless the window's own box is to be asked.
+  bool ConfirmOverwrite(const std::string& projectPath) override {
+    Overwrites.push_back(projectPath);
+    return RealOverwriteQuestion ? TForm1::ConfirmOverwrite(projectPath) : true;
+  }
+  std::vector<std::string> Overwrites;
+  bool RealOverwriteQuestion = false;
   void SetTree(const std::vector<TTreeNode>& nodes) override {
     ++TreeBuilds;
     CommandsEnabledDuringLoad = Open1->isEnabled() || SaveAs1->isEnabled() || Exit1->isEnabled() ||
@@ -379,6 +389,108 @@ class TMainWindowTest : public QObject {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
+  // Everything the window shows of a file, as text: title, fields, counters, tree, grid and the
+  // recent files.
+  static QStringList Shown(const TTestForm& form) {
+    QStringList shown{form.windowTitle()};
+    for (const QLineEdit* field :
+         {form.FilenameDis, form.SurveyDis, form.ShotDis, static_cast<QLineEdit*>(form.SurFileDis),
+          static_cast<QLineEdit*>(form.SurDatumDis), static_cast<QLineEdit*>(form.SurZoneDis),
+          static_cast<QLineEdit*>(form.SurNameDis), static_cast<QLineEdit*>(form.SurDateDis),
+          static_cast<QLineEdit*>(form.SurCommentDis)})
+      shown << field->text();
+    for (QTreeWidgetItemIterator it(form.SurveyTree); *it; ++it)
+      shown << QStringLiteral("node %1%2")
+                   .arg((*it)->text(0), *it == form.SurveyTree->currentItem() ? "*" : "");
+    for (int row = 0; row < GridRowCount(*form.ShotGrid); ++row) {
+      QStringList cells;
+      for (int col = 0; col < 10; ++col) cells << GridCell(*form.ShotGrid, col, row);
+      shown << cells.join(QLatin1Char('|'));
+    }
+    for (const QAction* item : form.ReopenMnu->actions()) shown << item->toolTip();
+    return shown;
+  }
+
+  void failedLoadKeepsThePreviousFileInFull_data() {
+    QTest::addColumn<QByteArray>("bytes");  // "<missing>": no file
+    QTest::addColumn<QString>("message");   // after "PATH: " when it names the file
+    QTest::newRow("bad number") << QByteArray("SMAIN\r\nN A1 C Dome room\r\n") << QString();
+    QTest::newRow("missing file") << QByteArray("<missing>") << QString();
+    QTest::newRow("empty file") << QByteArray() << "no plot data (no section, survey or point records)";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                               << "no plot data (no section, survey or point records)";
+    QTest::newRow("survey year 12006")
+        << QByteArray(
+               "SLATE\r\nN OK D 1 1 2000\r\nX 0 0 0 0 0 0\r\nN A D 1 1 12006\r\nM 0 0 0 SA1\r\n"
+               "D 1 0 0 SA2\r\nX 0 0 0 0 0 0\r\n")
+        << QString();
+  }
+  void failedLoadKeepsThePreviousFileInFull() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
+    const QStringList before = Shown(form);
+    const QString bad = QDir(Temp->path()).filePath("bad.plt");
+    if (bytes != "<missing>") {
+      QFile file(bad);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    QVERIFY(!form.LoadPlot(bad));
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    if (!message.isEmpty()) QCOMPARE(QString::fromStdString(form.Errors[0]), bad + ": " + message);
+    QCOMPARE(Shown(form), before);
+    QCOMPARE(form.TreeBuilds, 1);
+
+    // Save As proposes and writes the file shown.
+    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
+    form.SaveAs1->trigger();
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(form.SaveProposals.at(0)), QDir(Temp->path()).filePath("mixed.mak"));
+    QStringList written = QDir(chosen + "/Recon").entryList(QDir::Files);
+    written.sort(Qt::CaseInsensitive);
+    QCOMPARE(written, (QStringList{"cave.mak", "MAIN.dat", "SIDE.dat"}));
+  }
+
+  void failedFirstLoadLeavesTheStartState() {
+    TTestForm form;
+    const QStringList before = Shown(form);
+    const QString bad = QDir(Temp->path()).filePath("empty.plt");
+    QFile(bad).open(QIODevice::WriteOnly);
+    QVERIFY(!form.LoadPlot(bad));
+    QCOMPARE(form.Errors, std::vector<std::string>{bad.toStdString() +
+                                                   ": no plot data (no section, survey or point records)"});
+    QCOMPARE(Shown(form), before);
+    form.SaveAs1->trigger();
+    QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
+    QVERIFY(form.SaveProposals.empty());
+  }
+
+  void newLoadClearsTheSurveyFields() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
+    QCOMPARE(GridRowCount(*form.ShotGrid), 31);
+    // Position 1 of this file is a section: its file fields show, no survey does.
+    const QString plot = QDir(Temp->path()).filePath("sections.plt");
+    QFile file(plot);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SFIRST\r\nSSECOND\r\nN X D 1 1 2000\r\nX 0 0 0 0 0 0\r\n");
+    file.close();
+    QVERIFY(form.LoadPlot(plot));
+    QCOMPARE(form.SurveyTree->currentItem(), NodeNamed(form.SurveyTree, "SECOND"));
+    QCOMPARE(form.SurFileDis->text(), QStringLiteral("SECOND.dat"));
+    for (const QLineEdit* field : {form.SurNameDis, form.SurDateDis, form.SurCommentDis})
+      QVERIFY2(field->text().isEmpty(), qPrintable(field->text()));
+    QCOMPARE(GridRowCount(*form.ShotGrid), 25);
+    for (int row = 1; row < 25; ++row)
+      for (int col = 0; col < 10; ++col) QVERIFY(GridCell(*form.ShotGrid, col, row).isEmpty());
+  }
+
   void missingFileShowsMessage() {
     TTestForm form;
     QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
@@ -422,8 +534,48 @@ class TMainWindowTest : public QObject {
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/MAIN.dat")));
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/SIDE.dat")));
-    // A second save into the existing Recon folder works too.
+    // A second save into the existing Recon folder works too, once the user agrees to replace
+    // the project file there.
+    QVERIFY(form.Overwrites.empty());
     form.SaveAs1->trigger();
+    QVERIFY(form.Errors.empty());
+    QCOMPARE(form.Overwrites,
+             std::vector<std::string>{QDir(chosen).filePath("Recon/cave.mak").toStdString()});
+  }
+
+  void saveAsAsksAboutTheProjectFileItReplaces() {
+    TTestForm form;
+    form.RealOverwriteQuestion = true;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    QFile(QDir(chosen).filePath("cave.mak")).open(QIODevice::WriteOnly);  // the name chosen exists
+    form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
+    // Answers the question with `button`, keeping its text; no question leaves the text empty.
+    auto answer = [&form](QMessageBox::StandardButton button) {
+      auto asked = std::make_shared<QString>();
+      QTimer::singleShot(0, [asked, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          *asked = box->text();
+          box->button(button)->click();
+        }
+      });
+      form.SaveAs1->trigger();
+      QCoreApplication::processEvents();  // the answer of a question not asked is not kept for the next
+      return *asked;
+    };
+    const QString project = QDir::toNativeSeparators(QDir(chosen).filePath("Recon/cave.mak"));
+    QCOMPARE(answer(QMessageBox::No), QString());  // nothing in Recon yet
+    QVERIFY(QFile::exists(project));
+    QCOMPARE(answer(QMessageBox::No), project + " already exists.\nDo you want to replace it?");
+    QVERIFY(!QFile::exists(project + "bk1"));
+    QCOMPARE(answer(QMessageBox::Yes), project + " already exists.\nDo you want to replace it?");
+    QVERIFY(QFile::exists(project + "bk1"));
+    // Chosen inside that Recon folder: the same file, asked about and replaced there.
+    form.SaveAnswer = project.toStdString();
+    QCOMPARE(answer(QMessageBox::Yes), project + " already exists.\nDo you want to replace it?");
+    QVERIFY(QFile::exists(project + "bk2"));
+    QVERIFY(!QDir(chosen).exists("Recon/Recon"));
     QVERIFY(form.Errors.empty());
   }
 
@@ -746,7 +898,8 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     auto dialog = form.MakeSaveDialog(QDir(Temp->path()).filePath("cave.mak").toStdString());
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    // The driver asks about the project file really replaced, not the dialog about the name chosen.
+    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mak"));
     QCOMPARE(dialog->nameFilters(), (QStringList{"Project File (*.mak)", "All Files (*)"}));

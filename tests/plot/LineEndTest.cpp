@@ -45,12 +45,34 @@ TEST(PlotLineEnds, CarriageReturnsAloneReadAsCrLf) {
   EXPECT_EQ(Parse(Joined("\r") + "X 0 0 0 0 0 0"), Parse(Joined("\r\n") + "X 0 0 0 0 0 0"));
 }
 
-TEST(PlotLineEnds, LoneCarriageReturnInsideALineOfACrLfFileStaysAsItWas) {
-  // A file that has LF line ends keeps reading a CR alone as the end of a field only: the rest of
-  // its line is skipped, not read as a record.
-  const std::string text = "SMAIN\r\nN A C one\rD x\r\nM 1 2 3\r\n";
+TEST(PlotLineEnds, EveryLoneCarriageReturnEndsItsLine) {
+  // A CR not followed by LF ends its line as CR LF does, wherever it stands: in a CR-only file with
+  // a stray or a final LF, and in a CR LF or LF file.
+  const std::string crlf = Parse("N A\r\nM 0 0 0 SA\r\nD 1 0 0 SB\r\nX 0 0 0 0 0 0\r\n");
+  ASSERT_NE(crlf.find("survey 0 [A]"), std::string::npos);
+  ASSERT_NE(crlf.find("point 1 D [B]"), std::string::npos);
+  const char* const forms[] = {
+      "N A\rM 0 0 0 SA\rD 1 0 0 SB\rX 0 0 0 0 0 0\r\n",    // a final CR LF
+      "N A\rM 0 0 0 SA\r\nD 1 0 0 SB\rX 0 0 0 0 0 0\r",    // a stray LF
+      "N A\nM 0 0 0 SA\rD 1 0 0 SB\nX 0 0 0 0 0 0\n",      // LF line ends and one CR
+      "N A\r\nM 0 0 0 SA\rD 1 0 0 SB\r\nX 0 0 0 0 0 0\r",  // CR LF line ends and two CRs
+  };
+  for (const char* form : forms) EXPECT_EQ(Parse(form), crlf) << form;
+}
+
+TEST(PlotLineEnds, ALoneCarriageReturnEndsFieldsAndOptionsOfItsLine) {
+  // The comment ends at the CR; the record after it is read, and its bad number reported on the
+  // line the CR began.
   TPlotModel model;
   TPlotReaderHooks hooks;
-  EXPECT_NO_THROW(TPlotReader(model, hooks).ParsePlotText(text));
-  EXPECT_EQ(model.PlotPoints->Count(), 1);
+  try {
+    TPlotReader(model, hooks).ParsePlotText("SMAIN\r\nN A C one\rD x\r\nM 1 2 3\r\n");
+    FAIL() << "no error";
+  } catch (const EPlotInOutError& e) {
+    EXPECT_STREQ(e.what(), "Invalid numeric input");
+    EXPECT_EQ(e.Line, 3);
+  }
+  EXPECT_EQ(Parse("N A C one\rM 1 2 3 SB\r\n"), Parse("N A C one\r\nM 1 2 3 SB\r\n"));
+  // CR CR LF is an empty line between two.
+  EXPECT_EQ(Parse("G 5\r\r\nM 1 2 3\r\n"), Parse("G 5\r\n\r\nM 1 2 3\r\n"));
 }

@@ -131,13 +131,28 @@ TEST(PlotFixture, EveryRecordKind) {
   EXPECT_EQ(m.LatestDate, MakePlotDate(31, 12, 2001));
 }
 
-TEST(PlotFixture, LfOnlyFormGivesTheSameModel) {
-  std::ifstream in(FixturePath, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_NE(bytes.find("\r\n"), std::string::npos);
-  const TLoad crlf = LoadFile(FixturePath);
-  const TLoad lf = LoadFile(WriteTemp("every_record_lf.plt", ToLf(bytes)));
-  EXPECT_EQ(DumpModel(*crlf), DumpModel(*lf));
+TEST(PlotFixture, EveryLineEndFormGivesTheSameModel) {
+  const std::string fixtures[] = {FixturePath, std::string(BRENLOCK_SOURCE_DIR) + "/samples/cave.plt"};
+  for (const std::string& fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(bytes.find("\r\n"), std::string::npos);
+    const TLoad crlf = LoadFile(fixture);
+    ASSERT_FALSE(crlf.Error) << *crlf.Error;
+    const std::pair<const char*, std::string> forms[] = {
+        {"LF-only", ToLf(bytes)},
+        {"CR-only", ToCr(bytes)},
+        {"CR-only with a final CR LF", WithFinalLf(ToCr(bytes))},
+    };
+    for (const auto& [name, form] : forms) {
+      SCOPED_TRACE(name);
+      const TLoad other = LoadFile(WriteTemp("form.plt", form));
+      EXPECT_FALSE(other.Error);
+      EXPECT_EQ(DumpModel(*crlf), DumpModel(*other));
+      EXPECT_EQ(crlf.Progress, other.Progress);
+    }
+  }
 }
 
 }  // namespace

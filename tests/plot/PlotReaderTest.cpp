@@ -553,6 +553,32 @@ TEST(PlotReader, EmptyFile) {
   EXPECT_EQ(r.BusyEnds, 1);
 }
 
+TEST(PlotReader, PlotDataIsASectionSurveyOrPointRecord) {
+  const struct {
+    const char* Text;
+    bool Data;
+  } cases[] = {
+      {"", false},
+      {"Z 0 1 0 1 0 1\nG 17\nONAD27\nC 3\nR 0 A A A\nP F 1 2 3\n", false},
+      {"E 1\nH 2\nn A\n s MAIN\n", false},
+      {"M 1 2 3\x1ASMAIN\n", true},
+      {"\x1ASMAIN\n", false},
+      {"SMAIN\n", true},
+      {"N A\n", true},
+      {"F V\n", true},
+      {"X 0 0 0 0 0 0\n", true},
+      {"M 1 2 3\n", true},
+      {"D 1 2 3\n", true},
+      {"d 1 2 3\n", true},
+      {"L 1 2 3\n", true},
+  };
+  for (const auto& c : cases) {
+    const TLoad r = Load(c.Text);
+    ASSERT_FALSE(r.Error) << c.Text;
+    EXPECT_EQ(r->HasPlotData, c.Data) << c.Text;
+  }
+}
+
 // --- end of file -------------------------------------------------------------------------------
 
 TEST(PlotReader, CtrlZEndsTheFile) {
@@ -872,6 +898,7 @@ TEST(PlotModel, InitResetsTheLoadValuesOnly) {
   m.Ceiling = 5;
   m.LatestDate = MakePlotDate(1, 1, 2000);
   m.PlotLoaded = true;
+  m.HasPlotData = true;
   m.VerticalExtent = 7;
   m.Init();
   EXPECT_EQ(m.PlotPoints->Count(), 0);
@@ -886,6 +913,7 @@ TEST(PlotModel, InitResetsTheLoadValuesOnly) {
   EXPECT_EQ(m.Ceiling, 0);
   EXPECT_EQ(m.LatestDate, MakePlotDate(1, 1, 1));
   EXPECT_EQ(m.EarliestDate, MakePlotDate(31, 12, 9999));
+  EXPECT_FALSE(m.HasPlotData);
   EXPECT_TRUE(m.PlotLoaded);
   EXPECT_EQ(m.VerticalExtent, 7);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the plot tests: plot text written to temporary files, loaded into a model of the
-// test's own, in CR LF and in LF-only form, and a full dump of a model for comparing the two.
+// test's own, in CR LF form and with its other line ends, and a full dump of a model for
+// comparing them.
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,29 @@
 
 namespace brenlock::test {
 
+/// The temporary folder of the running test: made on first use, removed with everything in it
+/// when the test ends.
 inline std::filesystem::path TempDir() {
-  static const std::filesystem::path dir = [] {
-    const auto d = std::filesystem::temp_directory_path() /
-                   ("brenlock_plot_test_" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(d);
-    return d;
+  struct TRemover : ::testing::EmptyTestEventListener {
+    std::filesystem::path Dir;
+    void OnTestEnd(const ::testing::TestInfo&) override {
+      std::error_code ignored;
+      if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
+      Dir.clear();
+    }
+  };
+  // The listener list owns the remover.
+  static TRemover* const remover = [] {
+    auto* r = new TRemover;
+    ::testing::UnitTest::GetInstance()->listeners().Append(r);
+    return r;
   }();
-  return dir;
+  if (remover->Dir.empty()) {
+    remover->Dir = std::filesystem::temp_directory_path() /
+                   ("brenlock_plot_test_" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(remover->Dir);
+  }
+  return remover->Dir;
 }
 
 inline std::string WriteTemp(const std::string& name, const std::string& bytes) {
@@ -44,6 +60,22 @@ inline std::string ToCrLf(const std::string& text) {
     r += text[i];
   }
   return r;
+}
+
+/// Every CR LF of `text` as a bare CR.
+inline std::string ToCr(const std::string& text) {
+  std::string r;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) r += text[i];
+  return r;
+}
+
+/// `text` with an LF after its last CR: a CR-only file whose last line alone ends with CR LF.
+inline std::string WithFinalLf(std::string text) {
+  const std::size_t last = text.rfind('\r');
+  if (last != std::string::npos && (last + 1 == text.size() || text[last + 1] != '\n'))
+    text.insert(last + 1, 1, '\n');
+  return text;
 }
 
 /// Every CR LF of `text` as a bare LF.
@@ -127,7 +159,7 @@ inline std::string DumpModel(const TPlotModel& m) {
   DumpVector(o, m.FirstPosition);
   o << " center ";
   DumpVector(o, m.Center);
-  o << " loaded " << m.PlotLoaded << '\n';
+  o << " loaded " << m.PlotLoaded << " data " << m.HasPlotData << '\n';
   return o.str();
 }
 
@@ -168,17 +200,30 @@ inline TLoad LoadFile(const std::string& path, bool withProgress = true) {
   return r;
 }
 
-/// Loads `text` ("\n" line ends) as a CR LF file and as an LF-only file, checks that both give
-/// the same model, the same progress and the same failure, and returns the CR LF load.
+/// Loads `text` ("\n" line ends) as a CR LF file, and as an LF-only file, a CR-only file and a
+/// CR-only file whose last line ends with CR LF; checks that every form gives the same model, the
+/// same progress and the same failure as the CR LF file, and returns the CR LF load.
 inline TLoad Load(const std::string& text) {
   static int serial = 0;
   ++serial;
-  TLoad crlf = LoadFile(WriteTemp("crlf" + std::to_string(serial) + ".plt", ToCrLf(text)));
-  TLoad lf = LoadFile(WriteTemp("lf" + std::to_string(serial) + ".plt", ToLf(ToCrLf(text))));
-  EXPECT_EQ(DumpModel(*crlf), DumpModel(*lf)) << "CR LF and LF-only forms differ for:\n" << text;
-  EXPECT_EQ(crlf.Progress, lf.Progress);
-  EXPECT_EQ(crlf.Error, lf.Error);
-  EXPECT_EQ(crlf.ErrorLine, lf.ErrorLine);
+  const std::string crlfText = ToCrLf(text);
+  TLoad crlf = LoadFile(WriteTemp("crlf" + std::to_string(serial) + ".plt", crlfText));
+  const std::pair<const char*, std::string> forms[] = {
+      {"LF-only", ToLf(crlfText)},
+      {"CR-only", ToCr(crlfText)},
+      {"CR-only with a final CR LF", WithFinalLf(ToCr(crlfText))},
+  };
+  int form = 0;
+  for (const auto& [name, bytes] : forms) {
+    SCOPED_TRACE(name);
+    const TLoad other =
+        LoadFile(WriteTemp("form" + std::to_string(++form) + "_" + std::to_string(serial) + ".plt", bytes));
+    EXPECT_EQ(DumpModel(*crlf), DumpModel(*other)) << "the CR LF and " << name << " forms differ for:\n"
+                                                   << text;
+    EXPECT_EQ(crlf.Progress, other.Progress);
+    EXPECT_EQ(crlf.Error, other.Error);
+    EXPECT_EQ(crlf.ErrorLine, other.ErrorLine);
+  }
   return crlf;
 }
 

@@ -1,8 +1,17 @@
 #include "settings/IniFile.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "containers/Errors.h"
 #include "tests/app/TestFolder.h"
@@ -106,4 +115,108 @@ TEST(IniFile, FailedWritesThrow) {
   } catch (const EInOutError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + (dir / "no/such/folder/a.ini"));
   }
+}
+
+namespace {
+
+// Files larger than `bytes` cannot be written while it lives: a write that would pass the limit
+// fails part-way, as on a full disk.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &Old);
+    rlimit limit = Old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, OldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit Old{};
+  void (*OldHandler)(int) = nullptr;
+};
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// The file is shared with the suite's other programs: a write that fails part-way must not cost
+// them their sections. Each way of writing fails, and the file stays byte for byte as it was.
+TEST(IniFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
+  const std::string others =
+      "[Other program]\r\n" + std::string(3000, 'x') + "=1\r\n[History]\r\nCount=0\r\n";
+  const std::string longValue(3000, 'p');
+  const std::vector<std::pair<const char*, std::function<void(TIniFile&)>>> writes = {
+      {"WriteString", [&](TIniFile& ini) { ini.WriteString("History", "Path0", longValue); }},
+      {"WriteSection",
+       [&](TIniFile& ini) {
+         ini.WriteSection("History", {{"Count", "1"}, {"Path0", longValue}});
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    TTestFolder dir;
+    WriteFile(dir / "Zeraru32.ini", others);
+    TIniFile ini(dir / "Zeraru32.ini");
+    try {
+      TFileSizeLimit limit(4096);
+      write(ini);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + (dir / "Zeraru32.ini"));
+    }
+    EXPECT_EQ(ReadFile(dir / "Zeraru32.ini"), others);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Zeraru32.ini"});  // nothing left beside it
+  }
+}
+
+TEST(IniFile, AWriteKeepsALinkAndTheFileMode) {
+  TTestFolder dir;
+  std::filesystem::create_directory(dir / "real");
+  WriteFile(dir / "real/a.ini", "[A]\r\nK=1\r\n");
+  std::filesystem::permissions(dir / "real/a.ini", std::filesystem::perms(0640));
+  std::filesystem::create_symlink("real/a.ini", dir / "a.ini");
+  TIniFile(dir / "a.ini").WriteString("A", "K", "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.ini"));
+  EXPECT_EQ(ReadFile(dir / "real/a.ini"), "[A]\r\nK=2\r\n");
+  EXPECT_EQ(std::filesystem::status(dir / "real/a.ini").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"a.ini"});
+}
+
+TEST(IniFile, ASectionIsReadAndWrittenWhole) {
+  TTestFolder dir;
+  WriteFile(dir / "a.ini",
+            "[A]\r\nK=1\r\n[history]\r\nCount=9\r\npath0 = one \r\nStray=x\r\nPATH0=second\r\n\r\n"
+            "[B]\r\nK=2\r\n[History]\r\nPath5=later\r\n");
+  TIniFile ini(dir / "a.ini");
+  const TIniSection history = ini.ReadSection("History");
+  // The first section of the name, its entries in file order; keys in any case, the first wins.
+  EXPECT_EQ(history.Entries(),
+            (TIniEntries{{"Count", "9"}, {"path0", "one"}, {"Stray", "x"}, {"PATH0", "second"}}));
+  EXPECT_EQ(history.String("Path0"), "one");
+  EXPECT_EQ(history.String("Path5"), std::nullopt);
+  EXPECT_EQ(history.Integer("count", 0), 9);
+  EXPECT_EQ(history.Integer("Stray", 7), 7);
+  EXPECT_TRUE(ini.ReadSection("Missing").Entries().empty());
+
+  // Every section of the name goes; the new one stands where the first one stood.
+  ini.WriteSection("History", {{"Count", "1"}, {"Path0", "new"}});
+  EXPECT_EQ(ReadFile(dir / "a.ini"), "[A]\r\nK=1\r\n[History]\r\nCount=1\r\nPath0=new\r\n\r\n[B]\r\nK=2\r\n");
+  ini.WriteSection("Fresh", {});
+  EXPECT_EQ(ReadFile(dir / "a.ini"),
+            "[A]\r\nK=1\r\n[History]\r\nCount=1\r\nPath0=new\r\n\r\n[B]\r\nK=2\r\n[Fresh]\r\n");
+  TIniFile(dir / "new.ini").WriteSection("History", {{"Count", "0"}});
+  EXPECT_EQ(ReadFile(dir / "new.ini"), "[History]\r\nCount=0\r\n");
 }

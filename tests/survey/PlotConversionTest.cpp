@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,48 @@ TEST(PlotConversion, DateOutsideTheCalendarStopsPartWay) {
   ASSERT_EQ(two.Surveys.Count(), 2);
   EXPECT_EQ(two.Surveys.GetSurvey(0).Header.SurveyName.View(), "FINE");
   EXPECT_EQ(two.Surveys.GetSurvey(1).Shots.Count(), 0);
+}
+
+// The dates are checked before anything is converted: exactly when the conversion would fail on a
+// date, and only on the surveys it visits (a survey before the first section of a model read in
+// part belongs to no section).
+TEST(PlotConversion, DateCheckFailsExactlyWhenTheConversionWould) {
+  const TPlotDate bad = MakePlotDate(1, 1, 12006);
+  struct TCase {
+    const char* Name;
+    std::function<void(TPlotBuilder&)> Build;
+    bool Fails;
+  };
+  const TCase cases[] = {
+      {"good dates",
+       [](TPlotBuilder& b) { b.Section("A").Survey("S1").Survey("S2", MakePlotDate(29, 2, 2000)); }, false},
+      {"last survey", [&](TPlotBuilder& b) { b.Section("A").Survey("S1").Section("B").Survey("S2", bad); },
+       true},
+      {"first survey", [&](TPlotBuilder& b) { b.Section("A").Survey("S1", bad).Survey("S2"); }, true},
+      {"outside every section", [&](TPlotBuilder& b) { b.Survey("S0", bad).Section("A").Survey("S1"); },
+       false},
+      {"no sections", [&](TPlotBuilder& b) { b.Survey("S0", bad); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPlotBuilder b;
+    c.Build(b);
+    bool checkFails = false, conversionFails = false;
+    try {
+      CheckPlotDates(b.Plot);
+    } catch (const EError& e) {
+      checkFails = true;
+      EXPECT_STREQ(e.what(), "Invalid argument to date encode");
+    }
+    TProjectFile project;
+    try {
+      ConvertPlotToProject(b.Plot, project);
+    } catch (const EError&) {
+      conversionFails = true;
+    }
+    EXPECT_EQ(checkFails, c.Fails);
+    EXPECT_EQ(conversionFails, c.Fails);
+  }
 }
 
 TEST(PlotConversion, NoSectionsGiveNoFiles) {

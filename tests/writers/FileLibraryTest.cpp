@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "containers/Errors.h"
 #include "tests/writers/TempFolder.h"
@@ -127,4 +129,80 @@ TEST(FileLibrary, FolderAtThePathIsNoFileToBackUp) {
   fs::create_directory(dir / "D.dat");
   EXPECT_FALSE(BackupFile(dir / "D.dat", ".datbk1"));
   EXPECT_TRUE(fs::is_directory(dir / "D.dat"));
+}
+
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] =
+        fs::is_directory(entry.path()) ? "<dir>" : ReadFile(entry.path());
+  return files;
+}
+
+}  // namespace
+
+// A rotation that can be taken back: Undo restores every generation, Commit drops the oldest one
+// only then; a file left over under the name the oldest generation is set aside to stays as it is.
+TEST(BackupRotation, UndoRestoresEveryGenerationCommitDropsTheOldest) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Present;  // besides CAVE.mak and its five generations
+    bool Commit;
+  };
+  const Case cases[] = {
+      {"undone", {}, false},
+      {"committed", {}, true},
+      {"undone with a leftover", {"CAVE.makbk5.old"}, false},
+      {"committed with a leftover", {"CAVE.makbk5.old"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder dir;
+    const std::string cave = dir / "CAVE.mak";
+    WriteFile(cave, "now");
+    for (int g = 1; g <= 5; ++g)
+      WriteFile(dir / ("CAVE.makbk" + std::to_string(g)), "gen " + std::to_string(g));
+    for (const std::string& name : c.Present) WriteFile(dir / name, "leftover");
+    const auto before = Files(dir.Path);
+    TBackupRotation rotation;
+    rotation.Rotate(cave, "makbk", 5);
+    rotation.Creating(cave);
+    WriteFile(cave, "new");
+    if (c.Commit) {
+      rotation.Commit();
+      auto expected = before;
+      expected["CAVE.mak"] = "new";
+      expected["CAVE.makbk1"] = "now";
+      for (int g = 2; g <= 5; ++g)
+        expected["CAVE.makbk" + std::to_string(g)] = "gen " + std::to_string(g - 1);
+      EXPECT_EQ(Files(dir.Path), expected);
+    } else {
+      rotation.Undo();
+      EXPECT_EQ(Files(dir.Path), before);
+    }
+  }
+}
+
+TEST(BackupRotation, AFolderInTheWayFailsAndIsUndone) {
+  TTempFolder dir;
+  const std::string data = dir / "A.dat";
+  WriteFile(data, "now");
+  WriteFile(dir / "A.datbk1", "gen 1");
+  fs::create_directories(dir / "A.datbk2/inside");
+  WriteFile(dir / "A.datbk3", "gen 3");
+  const auto before = Files(dir.Path);
+  TBackupRotation rotation;
+  try {
+    rotation.Rotate(data, ".datbk", 5);
+    FAIL() << "no error";
+  } catch (const EError& e) {
+    EXPECT_STREQ(e.what(), "Cannot Delete Old Backup File");
+  }
+  EXPECT_NE(Files(dir.Path), before);  // generation 3 had moved up
+  rotation.Undo();
+  EXPECT_EQ(Files(dir.Path), before);
+  EXPECT_TRUE(fs::is_directory(dir / "A.datbk2/inside"));
 }
