@@ -10,6 +10,7 @@
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
+#include "view/CaveScene.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace brenlock {
 namespace {
@@ -378,32 +380,34 @@ bool TForm1::RunCommand(Command&& command) {
 
 bool TForm1::LoadPlot(const QString& fileName) {
   if (Busy()) return false;
-  CaveRead = false;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   const bool loaded = RunCommand([this, &fileName] {
     BeginBusy();
     MainDriver.LoadAndConvert(fileName.toStdString());
   });
-  if (!loaded && !CaveRead) ForgetCave();
   ShowCave();
   return loaded;
 }
 
 void TForm1::Open1Click() {
   if (Busy()) return;
-  CaveRead = false;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
-  const bool loaded = RunCommand([this] { MainDriver.OpenPlotFile(); });
-  if (!loaded && !CaveRead) ForgetCave();
+  RunCommand([this] { MainDriver.OpenPlotFile(); });
   ShowCave();
 }
 
 void TForm1::ShowCave() {
-  if (!CavePending || Busy() || PageControl1->currentWidget() != CaveSheet) return;
-  CavePending = false;
-  const TPlotModel& model = PlotModel();
-  const QString name = QFileInfo(Q(model.PlotFileName)).fileName();
-  auto scene = std::make_shared<const TCaveScene>(model, name.toStdString());
-  CaveSheet->View->SetHint(QStringLiteral("%1 holds no stations to draw.").arg(name));
+  if (!SceneBuild.valid() || Busy() || PageControl1->currentWidget() != CaveSheet) return;
+  std::shared_ptr<const TCaveScene> scene;
+  try {
+    scene = SceneBuild.get();
+  } catch (const std::exception&) {  // no memory for it: the tab says so, the window goes on
+    CaveSheet->View->SetHint(QStringLiteral("There is not enough memory to draw this cave."));
+    CaveSheet->View->SetScene(nullptr);
+    return;
+  }
+  CaveSheet->View->SetHint(QStringLiteral("%1 holds no stations to draw.").arg(Q(scene->FileName())));
   CaveSheet->View->SetScene(std::move(scene));
   if (const QTreeWidgetItem* node = SurveyTree->currentItem())
     CaveSheet->View->SetSelection(node->data(0, SectionIndexRole).toInt(),
@@ -411,11 +415,14 @@ void TForm1::ShowCave() {
 }
 
 void TForm1::ForgetCave() {
-  CavePending = false;
-  // The reader takes the file's name first of all, so it names the file that failed.
-  const QString name = QFileInfo(Q(PlotModel().PlotFileName)).fileName();
-  CaveSheet->View->SetHint(QStringLiteral("%1 could not be read: there is nothing to draw.").arg(name));
+  FinishSceneBuild();
+  SceneBuild = {};
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
   CaveSheet->View->SetScene(nullptr);
+}
+
+void TForm1::FinishSceneBuild() {
+  if (SceneBuild.valid()) SceneBuild.wait();
 }
 
 void TForm1::SelectSurveyNode(int section, int indexInSection) {
@@ -579,9 +586,21 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
     item->setData(0, SurveyIndexRole, static_cast<int>(node.SurveyIndex));
   }
   SurveyTree->expandAll();
-  // The reader has read the plot: the "Cave" tab draws it when it is shown.
-  CaveRead = true;
-  CavePending = true;
+  // An empty tree: the window shows no file. Otherwise the plot model holds the file just loaded,
+  // which the "Cave" tab draws from a copy made now, beside the window.
+  if (nodes.empty()) {
+    ForgetCave();
+    return;
+  }
+  FinishSceneBuild();
+  const TPlotModel& model = PlotModel();
+  const std::string name = QFileInfo(Q(model.PlotFileName)).fileName().toStdString();
+  auto build = [&model, name] { return std::make_shared<const TCaveScene>(model, name); };
+  try {
+    SceneBuild = std::async(std::launch::async, build);
+  } catch (const std::system_error&) {  // no thread to be had: made when the tab is shown
+    SceneBuild = std::async(std::launch::deferred, build);
+  }
 }
 
 void TForm1::SelectTreeNode(int position) {
@@ -672,6 +691,7 @@ void TForm1::ProcessMessages() {
 
 void TForm1::BeginBusy() {
   if (BusyDepth++ == 0) {
+    FinishSceneBuild();  // a load is under way: the reader refills the plot model
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetCommandsEnabled(false);
   }

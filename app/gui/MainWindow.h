@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace brenlock {
 
 class TAboutBox;
 class TCavePage;
+class TCaveScene;
 class TCHMHelper;
 class TEditEx;
 class TGauge;
@@ -167,11 +169,13 @@ class TForm1 : public QMainWindow, public IMainWindow {
   bool RunCommand(Command&& command);
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
-  /// Draws the plot read last in the "Cave" tab, once the tab is shown and no load is running.
+  /// Draws the file loaded last in the "Cave" tab, once the tab is shown and no load is running.
   void ShowCave();
-  /// After a load that failed before its plot was read: no lines of an earlier file stay in the
-  /// "Cave" tab.
+  /// The window shows no file: neither does the "Cave" tab.
   void ForgetCave();
+  /// Waits until the scene of the file loaded last no longer reads the plot model, which the next
+  /// load refills.
+  void FinishSceneBuild();
   /// Selects the tree node of a survey clicked in the cave.
   void SelectSurveyNode(int section, int indexInSection);
 
@@ -179,8 +183,9 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;
-  bool CaveRead = false;     // the load under way has read its plot
-  bool CavePending = false;  // the plot read last is still to be drawn (when the tab is shown)
+  // The drawing of the file loaded last, made from the plot model on a thread of its own while the
+  // window goes on; taken by the "Cave" tab when it is shown.
+  std::future<std::shared_ptr<const TCaveScene>> SceneBuild;
   std::unique_ptr<TAboutBox> AboutBox;
   std::array<QLineEdit*, 9> Fields{};
 };

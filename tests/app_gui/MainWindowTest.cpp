@@ -6,6 +6,7 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
+#include "plot/PlotReader.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
@@ -672,35 +673,54 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.SurNameDis->text(), QStringLiteral("A"));
   }
 
-  // A failed load leaves no lines of the file before it, whether the tab is shown or not; a plot
-  // with nothing to draw says so.
-  void failedOrEmptyLoadsLeaveAnEmptyCave() {
+  // The "Cave" tab draws the file the window shows. A failed load keeps that file, and its drawing,
+  // even when the drawing was made beside the load and the failed read has refilled the plot since;
+  // a window that shows no file draws none; a plot with nothing to draw says so.
+  void caveShowsTheFileTheWindowShows() {
     TTestForm form;
     form.PageControl1->setCurrentWidget(form.CaveSheet);
     TCaveView* view = form.CaveSheet->View;
     QVERIFY(!view->HasCave());
-    QVERIFY(view->Hint().contains(QStringLiteral("Open a plot file")));
+    QCOMPARE(view->Hint(), QStringLiteral("Open a plot file to see its cave here."));
+    QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
+    QVERIFY(!view->HasCave());
+
     QVERIFY(form.LoadPlot(CavePlot()));
     QVERIFY(view->HasCave());
     QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
-    QVERIFY(!view->HasCave());
-    QCOMPARE(view->Hint(), QStringLiteral("broken.plt could not be read: there is nothing to draw."));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - cave.plt"));
+    QVERIFY(view->HasCave());
+    QCOMPARE(view->Scene()->FileName(), std::string("cave.plt"));
+    QCOMPARE(view->Scene()->LegCount(), 3);
 
     form.PageControl1->setCurrentWidget(form.SurveysSheet);
-    QVERIFY(form.LoadPlot(CavePlot()));
-    form.OpenAnswer = QDir(Temp->path()).filePath(QStringLiteral("absent.plt")).toStdString();
+    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+    const QString empty = QDir(Temp->path()).filePath(QStringLiteral("empty.plt"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    QVERIFY(!form.LoadPlot(empty));  // no plot data
+    form.OpenAnswer = Fixture("broken.plt").toStdString();
     form.Open1->trigger();
-    QCOMPARE(form.Errors.size(), std::size_t(2));
+    QCOMPARE(form.Errors.size(), std::size_t(4));
     form.PageControl1->setCurrentWidget(form.CaveSheet);
-    QVERIFY(!view->HasCave());
-    QVERIFY(view->Hint().startsWith(QStringLiteral("absent.plt could not be read")));
+    QVERIFY(view->HasCave());
+    QCOMPARE(view->Scene()->FileName(), std::string("second.PLT"));
+    QCOMPARE(view->Scene()->PointCount(), PointsOf(Fixture("second.PLT")));
 
     QVERIFY(form.LoadPlot(Fixture("nosurvey.plt")));
     QVERIFY(!view->HasCave());
     QCOMPARE(view->Hint(), QStringLiteral("nosurvey.plt holds no stations to draw."));
-    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+
+    QVERIFY(form.LoadPlot(CavePlot()));
     QVERIFY(view->HasCave());
-    QCOMPARE(view->Scene()->FileName(), std::string("second.PLT"));
+    form.SetTree({});  // what the driver does when a load leaves the window showing no file
+    QVERIFY(!view->HasCave());
+    QCOMPARE(view->Hint(), QStringLiteral("Open a plot file to see its cave here."));
+  }
+
+  static std::int32_t PointsOf(const QString& plot) {
+    TPlotModel model;
+    TPlotReader(model, TPlotReaderHooks{}).LoadPlotFile(plot.toStdString());
+    return model.PlotPoints->Count();
   }
 
   // --- recent files -------------------------------------------------------------------------
