@@ -36,20 +36,19 @@ void CentreRange(double s, double e, bool withEnd, int size, int& lo, int& hi) n
   hi = std::clamp(hi, 0, size);
 }
 
-// Covers the pixel with the opaque colour by coverage / 255: (source * a + destination * (255 - a))
-// / 255 rounded, both channel pairs at once.
+// Covers the opaque pixel with the opaque colour by coverage / 256: source * a + destination *
+// (256 - a), shifted back by 8 bits, red and blue at once, then green.
 inline void Blend(std::uint32_t& dst, std::uint32_t colour, std::uint32_t coverage) noexcept {
   // Where the legs are dense most pixels are the colour already, and stay so.
-  if (coverage >= 255 || dst == colour) {
+  if (dst == colour) return;
+  if (coverage >= 256) {
     dst = colour;
     return;
   }
-  const std::uint32_t inverse = 255 - coverage;
-  std::uint32_t rb = (colour & 0xFF00FFu) * coverage + (dst & 0xFF00FFu) * inverse;
-  std::uint32_t ag = ((colour >> 8) & 0xFF00FFu) * coverage + ((dst >> 8) & 0xFF00FFu) * inverse;
-  rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-  ag = (ag + 0x800080u + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-  dst = ag | rb;
+  const std::uint32_t inverse = 256 - coverage;
+  const std::uint32_t rb = (((colour & 0xFF00FFu) * coverage + (dst & 0xFF00FFu) * inverse) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((colour & 0x00FF00u) * coverage + (dst & 0x00FF00u) * inverse) >> 8) & 0x00FF00u;
+  dst = 0xFF000000u | rb | g;
 }
 
 }  // namespace
@@ -66,7 +65,9 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width) noexc
 int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool withEnd) noexcept {
   double x0 = a.X, y0 = static_cast<double>(a.Y) - FirstRow, x1 = b.X,
          y1 = static_cast<double>(b.Y) - FirstRow;
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return 0;
+  // One test for all four: a sum is finite only when each is (a sum too large for a double is a
+  // line far off the picture anyway).
+  if (!std::isfinite(x0 + y0 + x1 + y1)) return 0;
   // Walk along the longer axis ("major"), one pixel at a time.
   const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
   if (steep) {
@@ -102,7 +103,7 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
                                bottom - edge - 1};
       std::uint32_t* pixel = column + j * across;
       for (const double c0 : cover) {
-        if (c0 > 0) Blend(*pixel, c, static_cast<std::uint32_t>(c0 * 255 + 0.5));
+        if (c0 > 0) Blend(*pixel, c, static_cast<std::uint32_t>(c0 * 256 + 0.5));
         pixel += across;
       }
       continue;
@@ -110,7 +111,7 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
     const int last = bottom >= minorEnd ? minorSize - 1 : static_cast<int>(bottom);
     for (; j <= last; ++j) {
       const double cover = std::min(bottom, j + 1.0) - std::max(top, static_cast<double>(j));
-      const auto coverage = static_cast<std::uint32_t>(cover * 255 + 0.5);
+      const auto coverage = static_cast<std::uint32_t>(cover * 256 + 0.5);
       if (coverage != 0) Blend(column[j * across], c, coverage);
     }
   }

@@ -4,7 +4,8 @@
 // a few nanoseconds a pixel, so the view draws its lines itself.
 //
 // Pixels are premultiplied ARGB in one 32-bit word each (0xAARRGGBB), rows `Stride` words apart,
-// the layout of a premultiplied 32-bit image of the window toolkit.
+// the layout of a premultiplied 32-bit image of the window toolkit. The picture is opaque: drawing
+// starts with Fill, and lines are blended in as if every pixel's alpha were full.
 
 #include <cstddef>
 #include <cstdint>
