@@ -71,7 +71,7 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
   QApplication::sendEvent(&widget, &event);
 }
 
-// The survey of a page whose export asks nothing: the answers are set beforehand.
+// A page whose export asks nothing: the answers are set beforehand.
 class TAnsweredPage : public TCavePage {
  public:
   std::optional<QString> Path;
