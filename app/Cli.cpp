@@ -111,7 +111,9 @@ class TCommandLineWindow : public IMainWindow {
   }
   void ShowWarning(const std::string& text) override {
     std::string lines = text;
-    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
+    // (The count-and-character form of replace: for the string form GCC 12 at -O3 reports an
+    // overlap that cannot happen.)
+    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, 1, '\n');
     EndProgress();
     Err << Program << ": warning: " << lines << '\n';
     Warned = true;
@@ -287,6 +289,90 @@ std::string ConvertUsage() {
          "was not saved, 2 a mistake in the command line.\n";
 }
 
+namespace {
+
+// Reads the plot file and converts it; false, with the error printed, when that failed or the file
+// could be read only in part.
+bool LoadPlot(TMainDriver& driver, TCommandLineWindow& window, const std::string& plotFile,
+              std::ostream& err) {
+  try {
+    driver.LoadAndConvert(plotFile);
+  } catch (const std::exception& e) {
+    window.EndProgress();
+    err << plotFile;
+    if (const std::int32_t line = PlotErrorLine(e); line > 0) err << ':' << line;
+    err << ": " << e.what() << '\n';
+    return false;
+  }
+  window.EndProgress();
+  // The window goes on with the part it could read; a converter that did so would pass off a
+  // partial project as the whole one.
+  if (window.Warned) {
+    err << plotFile << ": the file could only be read in part; nothing was written\n";
+    return false;
+  }
+  return true;
+}
+
+// --list and --show: prints what was read and writes nothing; returns the exit code.
+int ListAndShow(const TOptions& options, const TMainDriver& driver, const TCommandLineWindow& window,
+                const TProjectFile& project, std::ostream& out, std::ostream& err) {
+  if (options.List) PrintList(out, window.Nodes, project);
+  if (options.Show) {
+    const auto node = FindNode(window.Nodes, *options.Show);
+    if (!node) {
+      PrintUsageError(err, "no section or survey '" + *options.Show + "' in " + options.PlotFile);
+      return ExitUsage;
+    }
+    if (options.List) out << '\n';
+    PrintView(out, driver.ShowSurvey(node->SectionIndex, node->SurveyIndex));
+  }
+  return ExitOk;
+}
+
+// Saves the project as Save As does, under the name `chosen`, with a progress line per data file;
+// false, with the error printed, when the save failed.
+bool SaveProject(TMainDriver& driver, TCommandLineWindow& window, const std::string& chosen,
+                 const std::string& projectPath, std::ostream& err) {
+  int filesWritten = 0;
+  const std::int32_t fileCount = driver.Project().Files.Count();
+  try {
+    driver.SaveProjectTo(chosen, [&](const std::string& message, int, int) {
+      if (message != "Done") return;
+      ++filesWritten;
+      window.Progress("Writing " + projectPath + ": " + std::to_string(filesWritten) + " of " +
+                      Plural(fileCount, "data file", "data files"));
+    });
+  } catch (const std::exception& e) {
+    window.EndProgress();
+    err << projectPath << ": " << e.what() << '\n';
+    return false;
+  }
+  window.EndProgress();
+  return true;
+}
+
+// What a save wrote: the project file, each data file with its counts, and the totals.
+void PrintReport(std::ostream& out, const TProjectFile& project, const std::string& projectPath,
+                 const std::string& plotFile) {
+  const std::int32_t fileCount = project.Files.Count();
+  std::int64_t surveys = 0, shots = 0;
+  out << "Wrote " << projectPath << '\n';
+  for (std::int32_t i = 0; i < fileCount; ++i) {
+    const TCaveFile& file = project.Files.GetCaveFile(i);
+    const std::int32_t fileShots = ShotCount(file);
+    surveys += file.Surveys.Count();
+    shots += fileShots;
+    out << "  " << file.Header.Folder << file.Header.FileName.View() << ": "
+        << Plural(file.Surveys.Count(), "survey", "surveys") << ", " << Plural(fileShots, "shot", "shots")
+        << '\n';
+  }
+  out << "Converted " << plotFile << ": " << Plural(fileCount, "section", "sections") << ", "
+      << Plural(surveys, "survey", "surveys") << ", " << Plural(shots, "shot", "shots") << '\n';
+}
+
+}  // namespace
+
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool showProgress) {
   TOptions options;
@@ -308,71 +394,14 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   TCommandLineWindow window(err, showProgress && !options.Quiet, options.PlotFile);
   TMainDriver driver(window);
-  try {
-    driver.LoadAndConvert(options.PlotFile);
-  } catch (const std::exception& e) {
-    window.EndProgress();
-    err << options.PlotFile;
-    if (const std::int32_t line = PlotErrorLine(e); line > 0) err << ':' << line;
-    err << ": " << e.what() << '\n';
-    return ExitFailed;
-  }
-  window.EndProgress();
-  // The window goes on with the part it could read; a converter that did so would pass off a
-  // partial project as the whole one.
-  if (window.Warned) {
-    err << options.PlotFile << ": the file could only be read in part; nothing was written\n";
-    return ExitFailed;
-  }
-  const TProjectFile& project = driver.Project();
-
-  if (options.List || options.Show) {
-    if (options.List) PrintList(out, window.Nodes, project);
-    if (options.Show) {
-      const auto node = FindNode(window.Nodes, *options.Show);
-      if (!node) {
-        PrintUsageError(err, "no section or survey '" + *options.Show + "' in " + options.PlotFile);
-        return ExitUsage;
-      }
-      if (options.List) out << '\n';
-      PrintView(out, driver.ShowSurvey(node->SectionIndex, node->SurveyIndex));
-    }
-    return ExitOk;
-  }
+  if (!LoadPlot(driver, window, options.PlotFile, err)) return ExitFailed;
+  if (options.List || options.Show) return ListAndShow(options, driver, window, driver.Project(), out, err);
 
   const std::string chosen =
       options.Output ? WithProjectExtension(*options.Output) : driver.ProposedProjectName();
   const std::string projectPath = TMainDriver::ProjectPathFor(chosen);
-  int filesWritten = 0;
-  const std::int32_t fileCount = project.Files.Count();
-  try {
-    driver.SaveProjectTo(chosen, [&](const std::string& message, int, int) {
-      if (message != "Done") return;
-      ++filesWritten;
-      window.Progress("Writing " + projectPath + ": " + std::to_string(filesWritten) + " of " +
-                      Plural(fileCount, "data file", "data files"));
-    });
-  } catch (const std::exception& e) {
-    window.EndProgress();
-    err << projectPath << ": " << e.what() << '\n';
-    return ExitFailed;
-  }
-  window.EndProgress();
-  if (options.Quiet) return ExitOk;
-
-  std::int64_t surveys = 0, shots = 0;
-  out << "Wrote " << projectPath << '\n';
-  for (std::int32_t i = 0; i < fileCount; ++i) {
-    const TCaveFile& file = project.Files.GetCaveFile(i);
-    const std::int32_t fileShots = ShotCount(file);
-    surveys += file.Surveys.Count();
-    shots += fileShots;
-    out << "  " << file.Header.Folder << file.Header.FileName.View() << ": "
-        << Plural(file.Surveys.Count(), "survey", "surveys") << ", " << Plural(fileShots, "shot", "shots")
-        << '\n';
-  }
-  out << "Converted " << options.PlotFile << ": " << Plural(fileCount, "section", "sections") << ", "
-      << Plural(surveys, "survey", "surveys") << ", " << Plural(shots, "shot", "shots") << '\n';
+  if (!SaveProject(driver, window, chosen, projectPath, err)) return ExitFailed;
+  if (!options.Quiet) PrintReport(out, driver.Project(), projectPath, options.PlotFile);
   return ExitOk;
 }
 

@@ -58,8 +58,7 @@ std::string Padded(int value, int width) {
 
 }  // namespace
 
-TMainDriver::TMainDriver(IMainWindow& window)
-    : Window(window), ProjectFile(std::make_unique<TProjectFile>()) {}
+TMainDriver::TMainDriver(IMainWindow& window) : Window(window), FProject(std::make_unique<TProjectFile>()) {}
 
 TMainDriver::~TMainDriver() = default;
 
@@ -70,14 +69,17 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   if (!folder.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
-    Folder = (ec ? folder : absolute).string();
+    FCurrentFolder = (ec ? folder : absolute).string();
   }
 
   // The window and the project keep the file they show until nothing but memory can fail. The plot
   // model is the reader's working space, not part of what the window shows.
   std::vector<TTreeNode> nodes;
   try {
-    ReadSurveys = ReadPoints = "0";
+    // (A count and a character: for a string literal GCC 12 at -O3 reports an overlap that cannot
+    // happen.)
+    ReadSurveys.assign(1, '0');
+    ReadPoints.assign(1, '0');
     TPlotReaderHooks hooks;
     hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
     hooks.BusyBegin = [this] { Window.BeginBusy(); };
@@ -93,7 +95,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     // a plot of a million draws, each is about 400 MB). Should memory run out here, the earlier
     // file is gone already: the window shows no file.
     try {
-      ConvertPlotToProject(PlotModel(), *ProjectFile);
+      ConvertPlotToProject(PlotModel(), *FProject);
     } catch (...) {
       CloseFile();
       throw;
@@ -124,7 +126,7 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
 }
 
 void TMainDriver::CloseFile() {
-  ProjectFile->Clear();
+  FProject->Clear();
   LoadedFile.clear();
   LoadedSurveys.clear();
   LoadedPoints.clear();
@@ -146,7 +148,7 @@ void TMainDriver::OpenPlotFile() {
   request.Title = "Open Plot File";
   request.Filter = "Quarvel Plot Files|*.plt;*.plf|All Files|*.*";
   request.InitialName = "*.PLT;*.PLF";
-  request.InitialFolder = Folder;
+  request.InitialFolder = FCurrentFolder;
   if (request.InitialFolder.empty()) {
     std::error_code ec;
     request.InitialFolder = fs::current_path(ec).string();
@@ -173,7 +175,7 @@ std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
 
 void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
   const std::string name = fs::path(chosenPath).filename().string();
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   for (std::int32_t i = 0; i < files.Count(); ++i) {
     const TCaveFile& file = files.GetCaveFile(i);
     if (SameTextIgnoringCase(file.Header.FileName.View(), name))
@@ -216,7 +218,7 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *ProjectFile,
+  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *FProject,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {
@@ -260,7 +262,7 @@ std::vector<TTreeNode> TMainDriver::BuildSurveyTree() {
 
 TSurveyView TMainDriver::ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const {
   TSurveyView view;
-  const TCaveFileArray& files = ProjectFile->Files;
+  const TCaveFileArray& files = FProject->Files;
   if (fileIndex < 0 || fileIndex >= files.Count()) return view;
   const TCaveFile& file = files.GetCaveFile(fileIndex);
   view.HasFile = true;

@@ -113,7 +113,7 @@ class TMainDriver {
   explicit TMainDriver(IMainWindow& window);
   ~TMainDriver();
 
-  TProjectFile& Project() noexcept { return *ProjectFile; }
+  TProjectFile& Project() noexcept { return *FProject; }
 
   /// Reads the plot file, builds the tree, converts the plot into the project, shows the file and
   /// selects the first survey. Errors propagate with the system's message. A load is all or
@@ -150,7 +150,7 @@ class TMainDriver {
   static int FirstSelection(std::size_t nodeCount) noexcept;
 
   /// The folder of the last plot file loaded (where the open dialog starts); empty before.
-  const std::string& CurrentFolder() const noexcept { return Folder; }
+  const std::string& CurrentFolder() const noexcept { return FCurrentFolder; }
 
  private:
   /// Puts the window and the project back to the start state: no file loaded.
@@ -159,8 +159,8 @@ class TMainDriver {
   void CheckProjectName(const std::string& chosenPath) const;
 
   IMainWindow& Window;
-  std::unique_ptr<TProjectFile> ProjectFile;
-  std::string Folder;
+  std::unique_ptr<TProjectFile> FProject;
+  std::string FCurrentFolder;
   // The plot file the window shows and Save As writes, as the load was given it; empty while none.
   std::string LoadedFile;
   // The read counts shown for the loaded file, and the last ones the running load reported.

@@ -35,31 +35,32 @@ void TCustomHashTable::Clear() {
 }
 
 THashTable::THashTable(std::int32_t initialCapacity, std::int32_t maxKeyLength)
-    : KeyStore(std::make_unique<THugeString>(initialCapacity, maxKeyLength)) {
+    : FKeys(std::make_unique<THugeString>(initialCapacity, maxKeyLength)) {
   Links = std::make_unique<THugeInteger>(initialCapacity);
 }
 
 THashTable::~THashTable() {
   // The key store goes first, then the links, then the heads.
-  KeyStore.reset();
+  FKeys.reset();
   Links.reset();
   Heads.reset();
 }
 
 std::string_view THashTable::Cut(std::string_view key) const noexcept {
-  const auto max = static_cast<std::size_t>(KeyStore->MaxLength());
+  const auto max = static_cast<std::size_t>(FKeys->MaxLength());
   return key.size() > max ? key.substr(0, max) : key;
 }
 
 std::int32_t THashTable::HashOf(std::string_view key) const noexcept {
   std::uint32_t h = 2166136261u;
-  if (CaseSensitiveValue) {
-    for (unsigned char c : key) {
-      h ^= c;
+  if (FCaseSensitive) {
+    for (const char ch : key) {
+      h ^= static_cast<unsigned char>(ch);
       h *= 16777619u;
     }
   } else {
-    for (unsigned char c : key) {
+    for (const char ch : key) {
+      auto c = static_cast<unsigned char>(ch);
       if (c >= 'A' && c <= 'Z') c += 0x20;
       h ^= c;
       h *= 16777619u;
@@ -73,10 +74,10 @@ std::int32_t THashTable::AddObject(std::string_view key, void* object) {
   key = Cut(key);
   const std::int32_t b = HashOf(key);
   LastBucket = b;
-  const std::int32_t i = KeyStore->AddObject(key, object);
+  const std::int32_t i = FKeys->AddObject(key, object);
   const std::int32_t link = Links->Add(Heads->Get(b));
   Heads->Put(b, link);
-  if (static_cast<std::int64_t>(KeyStore->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
+  if (static_cast<std::int64_t>(FKeys->Count()) > static_cast<std::int64_t>(KeysPerBucket) * BucketCount) {
     try {
       Rehash();
     } catch (const std::bad_alloc&) {
@@ -92,14 +93,14 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
   LastBucket = b;
   const auto* links = static_cast<const std::int32_t*>(Links->ItemPtr(0));
   std::int32_t i = Heads->Get(b);
-  if (!CaseSensitiveValue) {
-    while (i != -1 && !KeyStore->Matches(key, i)) i = links[i];
+  if (!FCaseSensitive) {
+    while (i != -1 && !FKeys->Matches(key, i)) i = links[i];
     return i;
   }
   // Byte for byte: the length byte first, then the characters.
   const std::size_t n = key.size();
   while (i != -1) {
-    const auto* record = static_cast<const unsigned char*>(KeyStore->ItemPtr(i));
+    const auto* record = static_cast<const unsigned char*>(FKeys->ItemPtr(i));
     if (record[0] == n && std::memcmp(record + 1, key.data(), n) == 0) break;
     i = links[i];
   }
@@ -107,7 +108,7 @@ std::int32_t THashTable::IndexOf(std::string_view key) {
 }
 
 void THashTable::Rehash() {
-  const std::int32_t n = KeyStore->Count();
+  const std::int32_t n = FKeys->Count();
   // Everything that may fail for want of memory comes before the first change.
   if (n > Links->Capacity()) Links->SetCapacity(n);
   SetBits(BitsFor(n));
@@ -115,7 +116,7 @@ void THashTable::Rehash() {
   auto* heads = static_cast<std::int32_t*>(Heads->ItemPtr(0));
   auto* links = static_cast<std::int32_t*>(Links->ItemPtr(0));
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t b = HashOf(KeyStore->View(i));
+    const std::int32_t b = HashOf(FKeys->View(i));
     LastBucket = b;
     links[i] = heads[b];
     heads[b] = i;
@@ -124,23 +125,23 @@ void THashTable::Rehash() {
 
 void THashTable::Clear() {
   TCustomHashTable::Clear();
-  KeyStore->Clear();
+  FKeys->Clear();
 }
 
 void THashTable::SetCaseSensitive(bool value) {
-  if (value == CaseSensitiveValue) return;
-  CaseSensitiveValue = value;
-  KeyStore->CaseSensitive = value;
+  if (value == FCaseSensitive) return;
+  FCaseSensitive = value;
+  FKeys->CaseSensitive = value;
   Rehash();
 }
 
 void THashTable::Sort() {
-  KeyStore->Sort();
+  FKeys->Sort();
   Rehash();
 }
 
 void THashTable::CustomSort(const THugeString::TStringCompare& compare) {
-  KeyStore->CustomSort(compare);
+  FKeys->CustomSort(compare);
   Rehash();
 }
 

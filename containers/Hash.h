@@ -68,17 +68,17 @@ class THashTable : public TCustomHashTable {
   virtual void CustomSort(const THugeString::TStringCompare& compare);
   virtual void Sort();
 
-  bool CaseSensitive() const noexcept { return CaseSensitiveValue; }
+  bool CaseSensitive() const noexcept { return FCaseSensitive; }
   void SetCaseSensitive(bool value);
 
   /// The key store: read key i in index order. A caller that changes it must call Rehash.
-  THugeString& Keys() noexcept { return *KeyStore; }
-  const THugeString& Keys() const noexcept { return *KeyStore; }
+  THugeString& Keys() noexcept { return *FKeys; }
+  const THugeString& Keys() const noexcept { return *FKeys; }
 
  private:
   std::string_view Cut(std::string_view key) const noexcept;
-  bool CaseSensitiveValue = true;
-  std::unique_ptr<THugeString> KeyStore;
+  bool FCaseSensitive = true;
+  std::unique_ptr<THugeString> FKeys;
 };
 
 }  // namespace brenlock

@@ -11,27 +11,58 @@
 namespace brenlock {
 
 namespace {
-constexpr const char* kEmptyAllocation = "Empty Array Allocation";
+
+constexpr const char* EmptyAllocation = "Empty Array Allocation";
+
+// Sorts records l..r of the array (Hoare partition, recursion on the left part, a loop on the right)
+// with compare(a, b) on record indices; records change places through the array's Exchange. The
+// pivot is a record, not a value: when it is swapped, the index that follows it goes along.
+template <typename TCompareIndices>
+void SortRange(THugeArray& array, std::int32_t l, std::int32_t r, const TCompareIndices& compare) {
+  std::int32_t i;
+  do {
+    i = l;
+    std::int32_t j = r;
+    std::int32_t p =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
+    do {
+      while (compare(i, p) < 0) ++i;
+      while (compare(j, p) > 0) --j;
+      if (i <= j) {
+        array.Exchange(i, j);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (l < j) SortRange(array, l, j, compare);
+    l = i;
+  } while (i < r);
 }
+
+}  // namespace
 
 // The station graph keeps two arrays per station: their size is a good part of its memory.
 static_assert(sizeof(void*) != 8 || sizeof(THugeArray) == 72, "THugeArray has grown");
 
 THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
-    : RecordSizeValue(recordSize), InitialCapacityValue(capacity) {
-  if (capacity <= 0 || recordSize <= 0) throw EError(kEmptyAllocation);
+    : FRecordSize(recordSize), FInitialCapacity(capacity) {
+  if (capacity <= 0 || recordSize <= 0) throw EError(EmptyAllocation);
   Reallocate(capacity);
 }
 
 THugeArray::~THugeArray() {
-  LiveBytesValue -= AllocatedBytes();
+  FLiveBytes -= AllocatedBytes();
   if (Data != InlineBlock) std::free(Data);
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
-  const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(RecordSizeValue);
-  const std::size_t others = LiveBytesValue - AllocatedBytes();
+  const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(FRecordSize);
+  const std::size_t others = FLiveBytes - AllocatedBytes();
   // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
   // arrays (a new load's first step) always succeeds.
   if (AllocationLimit != 0 && bytes > AllocatedBytes() && others + bytes > AllocationLimit)
@@ -53,37 +84,37 @@ void THugeArray::Reallocate(std::int32_t n) {
     if (p == nullptr) throw std::bad_alloc();
     Data = static_cast<std::uint8_t*>(p);
   }
-  LiveBytesValue = others + bytes;
-  CapacityValue = n;
+  FLiveBytes = others + bytes;
+  FCapacity = n;
 }
 
 void THugeArray::SetCapacity(std::int32_t n) {
-  if (n <= 0) throw EError(kEmptyAllocation);
+  if (n <= 0) throw EError(EmptyAllocation);
   Reallocate(n);
-  if (CountValue > n) SetCount(n);
+  if (FCount > n) SetCount(n);
 }
 
 void THugeArray::Grow() {
-  if (CountValue < CapacityValue) return;
-  std::int32_t step = CountValue > 64 ? CountValue / 4 : (CountValue > 8 ? 16 : 4);
-  if (CountValue > std::numeric_limits<std::int32_t>::max() - step) {
-    if (CountValue == std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
-    step = std::numeric_limits<std::int32_t>::max() - CountValue;
+  if (FCount < FCapacity) return;
+  std::int32_t step = FCount > 64 ? FCount / 4 : (FCount > 8 ? 16 : 4);
+  if (FCount > std::numeric_limits<std::int32_t>::max() - step) {
+    if (FCount == std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+    step = std::numeric_limits<std::int32_t>::max() - FCount;
   }
-  SetCapacity(CountValue + step);
-  GrowByValue = step;
+  SetCapacity(FCount + step);
+  FGrowBy = step;
 }
 
 void THugeArray::SetCount(std::int32_t n) {
-  n = std::clamp(n, 0, CapacityValue);
+  n = std::clamp(n, 0, FCapacity);
   if (HasObjects()) ObjectList()->resize(static_cast<std::size_t>(n), nullptr);
-  CountValue = n;
+  FCount = n;
 }
 
 void THugeArray::PutObject(std::int32_t index, void* object) {
   if (!HasObjects()) {
     if (object == nullptr) return;
-    ObjectsMade().resize(static_cast<std::size_t>(CountValue), nullptr);
+    ObjectsMade().resize(static_cast<std::size_t>(FCount), nullptr);
   }
   (*ObjectList())[static_cast<std::size_t>(index)] = object;
 }
@@ -103,61 +134,61 @@ bool THugeArray::Append(const void* record) {
 
 void* THugeArray::AppendInPlace() {
   Grow();
-  void* p = ItemPtr(CountValue);
-  ++CountValue;
+  void* p = ItemPtr(FCount);
+  ++FCount;
   if (HasObjects()) ObjectList()->push_back(nullptr);
   return p;
 }
 
 std::int32_t THugeArray::AddObject(const void* record, void* object) {
-  const std::int32_t i = CountValue;
-  if (CountValue >= CapacityValue) Grow();
+  const std::int32_t i = FCount;
+  if (FCount >= FCapacity) Grow();
   // Integers and pointers, the most frequent records, are copied without a call.
   void* to = ItemPtr(i);
-  if (RecordSizeValue == 4)
+  if (FRecordSize == 4)
     std::memcpy(to, record, 4);
-  else if (RecordSizeValue == 8)
+  else if (FRecordSize == 8)
     std::memcpy(to, record, 8);
   else
-    std::memcpy(to, record, static_cast<std::size_t>(RecordSizeValue));
+    std::memcpy(to, record, static_cast<std::size_t>(FRecordSize));
   if (HasObjects() || object != nullptr) {
     std::vector<void*>& objects = ObjectsMade();
     objects.resize(static_cast<std::size_t>(i), nullptr);
     objects.push_back(object);
   }
-  ++CountValue;
+  ++FCount;
   Changed();
   return i;
 }
 
 void THugeArray::Put(const void* record, std::int32_t index) {
-  std::memcpy(ItemPtr(index), record, static_cast<std::size_t>(RecordSizeValue));
+  std::memcpy(ItemPtr(index), record, static_cast<std::size_t>(FRecordSize));
   Changed();
 }
 
 void THugeArray::Insert(const void* record, std::int32_t index) {
-  if (index < 0 || index > CountValue) return;
+  if (index < 0 || index > FCount) return;
   Grow();
-  const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
-  std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(CountValue - index) * size);
+  const std::size_t size = static_cast<std::size_t>(FRecordSize);
+  std::memmove(ItemPtr(index + 1), ItemPtr(index), static_cast<std::size_t>(FCount - index) * size);
   std::memcpy(ItemPtr(index), record, size);
   if (HasObjects()) ObjectList()->insert(ObjectList()->begin() + index, nullptr);
-  ++CountValue;
+  ++FCount;
   Changed();
 }
 
 void THugeArray::Delete(std::int32_t index) {
-  if (index < 0 || index >= CountValue) return;
-  const std::size_t size = static_cast<std::size_t>(RecordSizeValue);
-  std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(CountValue - index - 1) * size);
+  if (index < 0 || index >= FCount) return;
+  const std::size_t size = static_cast<std::size_t>(FRecordSize);
+  std::memmove(ItemPtr(index), ItemPtr(index + 1), static_cast<std::size_t>(FCount - index - 1) * size);
   if (HasObjects()) ObjectList()->erase(ObjectList()->begin() + index);
-  --CountValue;
+  --FCount;
   Changed();
 }
 
 void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
   std::swap_ranges(static_cast<std::uint8_t*>(ItemPtr(a)),
-                   static_cast<std::uint8_t*>(ItemPtr(a)) + RecordSizeValue,
+                   static_cast<std::uint8_t*>(ItemPtr(a)) + FRecordSize,
                    static_cast<std::uint8_t*>(ItemPtr(b)));
   if (HasObjects())
     std::swap((*ObjectList())[static_cast<std::size_t>(a)], (*ObjectList())[static_cast<std::size_t>(b)]);
@@ -165,47 +196,23 @@ void THugeArray::Exchange(std::int32_t a, std::int32_t b) {
 }
 
 void THugeArray::Fill(const void* record) noexcept {
-  for (std::int32_t i = 0; i < CountValue; ++i)
-    std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(RecordSizeValue));
+  for (std::int32_t i = 0; i < FCount; ++i)
+    std::memcpy(ItemPtr(i), record, static_cast<std::size_t>(FRecordSize));
 }
 
 void THugeArray::CustomSort(const TCompare& compare) {
-  if (CountValue > 0) QuickSort(0, CountValue - 1, compare);
-}
-
-// Hoare-partition quicksort; the pivot is a record address and follows its record when swapped.
-void THugeArray::QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare) {
-  std::int32_t i;
-  do {
-    i = l;
-    std::int32_t j = r;
-    const void* p = ItemPtr(
-        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1));
-    do {
-      while (compare(ItemPtr(i), p) < 0) ++i;
-      while (compare(ItemPtr(j), p) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        if (p == ItemPtr(i))
-          p = ItemPtr(j);
-        else if (p == ItemPtr(j))
-          p = ItemPtr(i);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (l < j) QuickSort(l, j, compare);
-    l = i;
-  } while (i < r);
+  if (FCount > 0)
+    SortRange(*this, 0, FCount - 1,
+              [this, &compare](std::int32_t a, std::int32_t b) { return compare(ItemPtr(a), ItemPtr(b)); });
 }
 
 void THugeArray::Clear() {
-  CountValue = 0;
+  FCount = 0;
   if (std::vector<void*>* objects = ObjectList()) {
     objects->clear();
     objects->shrink_to_fit();
   }
-  SetCapacity(InitialCapacityValue);
+  SetCapacity(FInitialCapacity);
   Changed();
 }
 
@@ -261,11 +268,10 @@ int CompareFolded(std::string_view a, std::string_view b) noexcept {
 }
 
 THugeString::THugeString(std::int32_t capacity, std::int32_t maxLength)
-    : THugeArray(capacity, std::clamp(maxLength, 0, 255) + 1),
-      MaxLengthValue(std::clamp(maxLength, 0, 255)) {}
+    : THugeArray(capacity, std::clamp(maxLength, 0, 255) + 1), FMaxLength(std::clamp(maxLength, 0, 255)) {}
 
 void THugeString::StoreTo(void* record, std::string_view s) const noexcept {
-  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(MaxLengthValue));
+  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(FMaxLength));
   auto* p = static_cast<char*>(record);
   p[0] = static_cast<char>(n);
   if (n) std::memcpy(p + 1, s.data(), n);
@@ -293,8 +299,7 @@ void THugeString::Insert(std::string_view s, std::int32_t index) {
 }
 
 bool THugeString::Matches(std::string_view s, std::int32_t index) const noexcept {
-  if (s.size() > static_cast<std::size_t>(MaxLengthValue))
-    s = s.substr(0, static_cast<std::size_t>(MaxLengthValue));
+  if (s.size() > static_cast<std::size_t>(FMaxLength)) s = s.substr(0, static_cast<std::size_t>(FMaxLength));
   const std::string_view stored = View(index);
   if (stored.size() != s.size()) return false;
   if (CaseSensitive) return std::memcmp(stored.data(), s.data(), s.size()) == 0;
@@ -318,33 +323,9 @@ void THugeString::Sort() {
 }
 
 void THugeString::CustomSort(const TStringCompare& compare) {
-  if (Count() > 0) QuickSort(0, Count() - 1, compare);
-}
-
-// The same quicksort on indices: the pivot index follows its record when swapped.
-void THugeString::QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare) {
-  std::int32_t i;
-  do {
-    i = l;
-    std::int32_t j = r;
-    std::int32_t p =
-        static_cast<std::int32_t>((static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)) >> 1);
-    do {
-      while (compare(*this, i, p) < 0) ++i;
-      while (compare(*this, j, p) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        if (p == i)
-          p = j;
-        else if (p == j)
-          p = i;
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (l < j) QuickSort(l, j, compare);
-    l = i;
-  } while (i < r);
+  if (Count() > 0)
+    SortRange(*this, 0, Count() - 1,
+              [this, &compare](std::int32_t a, std::int32_t b) { return compare(*this, a, b); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace brenlock {
@@ -82,10 +83,10 @@ class THugeArray {
 
   // Address of record `index`; no bounds check. Valid until the next growth, SetCapacity or Clear.
   void* ItemPtr(std::int32_t index) noexcept {
-    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(FRecordSize);
   }
   const void* ItemPtr(std::int32_t index) const noexcept {
-    return Data + static_cast<std::size_t>(index) * RecordSizeValue;
+    return Data + static_cast<std::size_t>(index) * static_cast<std::size_t>(FRecordSize);
   }
 
   virtual void Changed();
@@ -106,15 +107,15 @@ class THugeArray {
   /// 16 (Count 9..64) or Count / 4.
   void Grow();
 
-  std::int32_t Count() const noexcept { return CountValue; }
+  std::int32_t Count() const noexcept { return FCount; }
   /// Sets the number of records in use (0..Capacity); the object list follows.
   void SetCount(std::int32_t n);
-  std::int32_t Capacity() const noexcept { return CapacityValue; }
-  std::int32_t InitialCapacity() const noexcept { return InitialCapacityValue; }
-  std::int32_t RecordSize() const noexcept { return RecordSizeValue; }
-  std::int32_t GrowBy() const noexcept { return GrowByValue; }
+  std::int32_t Capacity() const noexcept { return FCapacity; }
+  std::int32_t InitialCapacity() const noexcept { return FInitialCapacity; }
+  std::int32_t RecordSize() const noexcept { return FRecordSize; }
+  std::int32_t GrowBy() const noexcept { return FGrowBy; }
   std::size_t AllocatedBytes() const noexcept {
-    return static_cast<std::size_t>(CapacityValue) * static_cast<std::size_t>(RecordSizeValue);
+    return static_cast<std::size_t>(FCapacity) * static_cast<std::size_t>(FRecordSize);
   }
 
   /// The object beside record `index` (null when none was given).
@@ -132,7 +133,7 @@ class THugeArray {
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
   static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
   /// Bytes of record storage currently held by all arrays together.
-  static std::size_t LiveBytes() noexcept { return LiveBytesValue; }
+  static std::size_t LiveBytes() noexcept { return FLiveBytes; }
 
  protected:
   /// Appends a record in place without Changed, as the model classes do: the caller writes the
@@ -143,7 +144,6 @@ class THugeArray {
 
  private:
   void Reallocate(std::int32_t n);
-  void QuickSort(std::int32_t l, std::int32_t r, const TCompare& compare);
 
   std::vector<void*>* ObjectList() const noexcept {
     return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;
@@ -152,11 +152,11 @@ class THugeArray {
   std::vector<void*>& ObjectsMade() { return OnChange.Made().Objects; }
 
   // The fields are ordered to leave no padding: the station graph holds two arrays per station.
-  std::int32_t RecordSizeValue;
-  std::int32_t GrowByValue = 4;
-  std::int32_t InitialCapacityValue;
-  std::int32_t CapacityValue = 0;
-  std::int32_t CountValue = 0;
+  std::int32_t FRecordSize;
+  std::int32_t FGrowBy = 4;
+  std::int32_t FInitialCapacity;
+  std::int32_t FCapacity = 0;
+  std::int32_t FCount = 0;
 
  public:
   bool Ascending = true;
@@ -168,7 +168,7 @@ class THugeArray {
   alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
   static inline std::size_t AllocationLimit = 0;
-  static inline std::size_t LiveBytesValue = 0;
+  static inline std::size_t FLiveBytes = 0;
 };
 
 /// A huge array of one trivially copyable record type, with typed access.
@@ -187,6 +187,66 @@ class THugeRecordArray : public THugeArray {
   T Get(std::int32_t index) const noexcept { return At(index); }
   /// Appends without Changed and returns the new record for the caller to fill.
   T& AppendRecord() { return *static_cast<T*>(AppendInPlace()); }
+};
+
+/// A huge array of pointers to objects that it owns, one object a record: Delete, Clear and the
+/// destructor free them. Objects come in only through Add and Insert, which take them over.
+template <typename T>
+class TOwningArray : public THugeArray {
+ public:
+  explicit TOwningArray(std::int32_t capacity)
+      : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T*))) {}
+  ~TOwningArray() override { FreeAll(); }
+
+  /// The object of record `index`; no bounds check.
+  T& Item(std::int32_t index) noexcept { return *Pointer(index); }
+  const T& Item(std::int32_t index) const noexcept { return *Pointer(index); }
+
+  /// Appends the object, without Changed, and takes it over. When there is no room, the object
+  /// is freed and std::bad_alloc raised.
+  T& Add(std::unique_ptr<T> object) {
+    T** record = static_cast<T**>(AppendInPlace());
+    *record = object.release();
+    return **record;
+  }
+  /// Appends a new object made from `args`.
+  template <typename... TArgs>
+  T& AddNew(TArgs&&... args) {
+    return Add(std::make_unique<T>(std::forward<TArgs>(args)...));
+  }
+  /// Puts the object at `index` (0..Count) and takes it over; returns it, or null (the object
+  /// freed) when `index` is outside that range. When there is no room, as Add.
+  T* Insert(std::unique_ptr<T> object, std::int32_t index) {
+    if (index < 0 || index > Count()) return nullptr;
+    T* p = object.get();
+    THugeArray::Insert(&p, index);
+    return object.release();
+  }
+
+  void Delete(std::int32_t index) override {
+    if (index < 0 || index >= Count()) return;
+    const std::unique_ptr<T> doomed(Pointer(index));
+    THugeArray::Delete(index);
+  }
+  void Clear() override {
+    FreeAll();
+    THugeArray::Clear();
+  }
+
+ private:
+  // Records are owning pointers: the raw-record forms of the base are not offered.
+  using THugeArray::Add;
+  using THugeArray::AddObject;
+  using THugeArray::Append;
+  using THugeArray::Insert;
+  using THugeArray::Put;
+
+  T* Pointer(std::int32_t index) const noexcept { return *static_cast<T* const*>(ItemPtr(index)); }
+  // Frees every object and empties the list without touching its storage (so it cannot fail).
+  void FreeAll() noexcept {
+    for (std::int32_t i = 0; i < Count(); ++i) delete Pointer(i);
+    SetCount(0);
+  }
 };
 
 class THugeInteger : public THugeArray {
@@ -217,9 +277,10 @@ class THugeString : public THugeArray {
   /// Strings of up to `maxLength` (1..255) characters; a longer string is cut on storing.
   THugeString(std::int32_t capacity, std::int32_t maxLength);
 
-  // The raw-record forms of the base are hidden here: a string literal would otherwise convert
-  // to a record address rather than to a string.
+  // The raw-record Add of the base is out of reach here (see the private part); a string literal
+  // takes the form for C strings, which is a better match than the record address.
   std::int32_t Add(std::string_view s) { return AddObject(s, nullptr); }
+  std::int32_t Add(const char* s) { return AddObject(std::string_view(s), nullptr); }
   std::string Get(std::int32_t index) const;
   /// The stored characters of record `index`, without copying.
   std::string_view View(std::int32_t index) const noexcept {
@@ -238,13 +299,13 @@ class THugeString : public THugeArray {
   void CustomSort(const TStringCompare& compare);
   using THugeArray::CustomSort;
 
-  std::int32_t MaxLength() const noexcept { return MaxLengthValue; }
+  std::int32_t MaxLength() const noexcept { return FMaxLength; }
   bool CaseSensitive = true;
 
  private:
+  using THugeArray::Add;
   void StoreTo(void* record, std::string_view s) const noexcept;
-  void QuickSort(std::int32_t l, std::int32_t r, const TStringCompare& compare);
-  std::int32_t MaxLengthValue;
+  std::int32_t FMaxLength;
 };
 
 class THuge3DVector : public THugeArray {

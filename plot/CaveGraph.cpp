@@ -61,48 +61,6 @@ void TEdgeArray::Clear() {
 
 // ---------------------------------------------------------------------------------------------
 
-TAdjacencyList::~TAdjacencyList() {
-  FreeAll();
-}
-
-void TAdjacencyList::FreeAll() noexcept {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
-}
-
-THugeInteger* TAdjacencyList::AddList() {
-  auto list = std::make_unique<THugeInteger>(5);
-  AppendRecord() = list.get();
-  return list.release();
-}
-
-void TAdjacencyList::Clear() {
-  FreeAll();
-  THugeArray::Clear();
-}
-
-TLoopList::~TLoopList() {
-  FreeAll();
-}
-
-void TLoopList::FreeAll() noexcept {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
-}
-
-TEdgeArray* TLoopList::NewLoop() {
-  auto loop = std::make_unique<TEdgeArray>();
-  AppendRecord() = loop.get();
-  return loop.release();
-}
-
-void TLoopList::Clear() {
-  FreeAll();
-  THugeArray::Clear();
-}
-
-// ---------------------------------------------------------------------------------------------
-
 TSurveyGraph::TSurveyGraph()
     : Stations(std::make_unique<THashTable>(5, 20)),
       Positions(std::make_unique<THuge3DVector>(5)),
@@ -142,8 +100,8 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   const std::int32_t i = Positions->Add(position);
   Marks->Add(0);
   Predecessor->Add(-1);
-  Neighbors->AppendRecord() = neighbors.release();
-  IncidentEdges->AppendRecord() = incident.release();
+  Neighbors->Add(std::move(neighbors));
+  IncidentEdges->Add(std::move(incident));
   LastStation = i;
   if (i == 0) {
     MinBound = position;

@@ -43,33 +43,25 @@ class TEdgeArray {
 };
 
 /// One integer list per station, owned here.
-class TAdjacencyList : public THugeRecordArray<THugeInteger*> {
+class TAdjacencyList : public TOwningArray<THugeInteger> {
  public:
-  TAdjacencyList() : THugeRecordArray<THugeInteger*>(1) {}
-  ~TAdjacencyList() override;
+  TAdjacencyList() : TOwningArray<THugeInteger>(1) {}
 
-  THugeInteger* AddList();
-  THugeInteger* Get(std::int32_t index) const noexcept { return At(index); }
-  void Clear() override;
-
- private:
-  // Frees every object and empties the list without touching its storage (so it cannot fail).
-  void FreeAll() noexcept;
+  /// Appends a new empty list and returns it.
+  THugeInteger* AddList() { return &AddNew(5); }
+  THugeInteger* Get(std::int32_t index) noexcept { return &Item(index); }
+  const THugeInteger* Get(std::int32_t index) const noexcept { return &Item(index); }
 };
 
 /// The loops of the file, owned here.
-class TLoopList : public THugeRecordArray<TEdgeArray*> {
+class TLoopList : public TOwningArray<TEdgeArray> {
  public:
-  TLoopList() : THugeRecordArray<TEdgeArray*>(5) {}
-  ~TLoopList() override;
+  TLoopList() : TOwningArray<TEdgeArray>(5) {}
 
-  TEdgeArray* NewLoop();
-  TEdgeArray* Get(std::int32_t index) const noexcept { return At(index); }
-  void Clear() override;
-
- private:
-  // Frees every object and empties the list without touching its storage (so it cannot fail).
-  void FreeAll() noexcept;
+  /// Appends a new empty loop and returns it.
+  TEdgeArray* NewLoop() { return &AddNew(); }
+  TEdgeArray* Get(std::int32_t index) noexcept { return &Item(index); }
+  const TEdgeArray* Get(std::int32_t index) const noexcept { return &Item(index); }
 };
 
 class TSurveyGraph {

@@ -2,31 +2,6 @@
 
 namespace brenlock {
 
-TFixedStationArray::~TFixedStationArray() {
-  FreeAll();
-}
-
-void TFixedStationArray::FreeAll() noexcept {
-  for (std::int32_t i = 0; i < Count(); ++i) delete At(i);
-  SetCount(0);
-}
-
-TFixedStations* TFixedStationArray::AddList() {
-  return InsertList(Count());
-}
-
-TFixedStations* TFixedStationArray::InsertList(std::int32_t index) {
-  auto list = std::make_unique<TFixedStations>();
-  TFixedStations* p = list.get();
-  Insert(&p, index);
-  return list.release();
-}
-
-void TFixedStationArray::Clear() {
-  FreeAll();
-  THugeArray::Clear();
-}
-
 TSectionArray::TSectionArray()
     : THugeRecordArray<TPlotSection>(50), FixedStations(std::make_unique<TFixedStationArray>()) {}
 
@@ -42,8 +17,7 @@ void TSectionArray::InsertSection(const TPlotSection& section, std::int32_t inde
   FixedStations->Grow();
   auto list = std::make_unique<TFixedStations>();
   Insert(&section, index);
-  TFixedStations* p = list.release();
-  FixedStations->Insert(&p, index);
+  FixedStations->Insert(std::move(list), index);
 }
 
 void TSectionArray::Clear() {

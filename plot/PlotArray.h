@@ -115,20 +115,16 @@ class TFixedStations : public THugeRecordArray<TFixedStation> {
 };
 
 /// One TFixedStations list per section, owned here.
-class TFixedStationArray : public THugeRecordArray<TFixedStations*> {
+class TFixedStationArray : public TOwningArray<TFixedStations> {
  public:
-  TFixedStationArray() : THugeRecordArray<TFixedStations*>(5) {}
-  ~TFixedStationArray() override;
+  TFixedStationArray() : TOwningArray<TFixedStations>(5) {}
 
-  TFixedStations* AddList();
-  /// Puts a new empty list at `index` (0..Count) and returns it.
-  TFixedStations* InsertList(std::int32_t index);
-  TFixedStations* Get(std::int32_t index) const noexcept { return At(index); }
-  void Clear() override;
-
- private:
-  // Frees every object and empties the list without touching its storage (so it cannot fail).
-  void FreeAll() noexcept;
+  /// Appends a new empty list and returns it.
+  TFixedStations* AddList() { return &AddNew(); }
+  /// Puts a new empty list at `index` (0..Count) and returns it; null for any other index.
+  TFixedStations* InsertList(std::int32_t index) { return Insert(std::make_unique<TFixedStations>(), index); }
+  TFixedStations* Get(std::int32_t index) noexcept { return &Item(index); }
+  const TFixedStations* Get(std::int32_t index) const noexcept { return &Item(index); }
 };
 
 class TSectionArray : public THugeRecordArray<TPlotSection> {

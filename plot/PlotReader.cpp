@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "containers/Calendar.h"
+
 namespace brenlock {
 
 namespace {
@@ -51,38 +53,45 @@ bool IsRealText(std::string_view t) noexcept {
   return i == n;
 }
 
+/// Reads the common form of a real from `p` on: an optional sign and 1 to 15 digits with at most
+/// one decimal point among them. The digits are then exact as an integer, and so is the power of
+/// ten, so one division rounds correctly. Returns where the form ends (the caller decides whether
+/// the number may end there), or null, leaving `value` alone, when the text does not start with
+/// that form.
+template <typename TChar>
+const TChar* ReadSimpleReal(const TChar* p, const TChar* end, double& value) noexcept {
+  static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = -1;  // digits after the point, -1 while there is no point
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (*p == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > 15) return nullptr;
+  const double v = static_cast<double>(mantissa) / PowersOfTen[fraction < 0 ? 0 : fraction];
+  value = negative ? -v : v;
+  return p;
+}
+
 /// Converts the text of a real; false when it is not one. A value too small for a double reads as
 /// zero; a value too large for one is not a number.
 bool TextToReal(std::string_view t, double& value) noexcept {
-  // Fast path for the common form: sign, at most 15 digits and a decimal point. The digits are
-  // then exact as an integer, and so is the power of ten, so one division rounds correctly.
-  {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = t.data();
-    const char* const end = p + t.size();
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = -1;  // digits after the point, -1 while there is no point
-    for (; p < end; ++p) {
-      const char c = *p;
-      if (c >= '0' && c <= '9') {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++digits;
-        if (fraction >= 0) ++fraction;
-      } else if (c == '.' && fraction < 0) {
-        fraction = 0;
-      } else {
-        break;
-      }
-    }
-    if (p == end && digits > 0 && digits <= 15) {
-      const double v = static_cast<double>(mantissa) / PowersOfTen[fraction < 0 ? 0 : fraction];
-      value = negative ? -v : v;
-      return true;
-    }
+  double simple;
+  if (const char* end = t.data() + t.size(); !t.empty() && ReadSimpleReal(t.data(), end, simple) == end) {
+    value = simple;
+    return true;
   }
   if (!IsRealText(t)) return false;
   bool negative = false;
@@ -134,13 +143,6 @@ float ToFloat(double v) noexcept {
     return v > -max * (1 + 0x1p-24) ? -std::numeric_limits<float>::max()
                                     : -std::numeric_limits<float>::infinity();
   return static_cast<float>(v);
-}
-
-/// Days of `month` (1..12) in `year`.
-int DaysInMonth(int month, std::int32_t year) noexcept {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return days[month - 1];
 }
 
 /// Removes the first "{P}" (any case) from the comment; true when there was one.
@@ -347,40 +349,16 @@ class TParser {
   }
 
   double ReadReal() {
-    // The common case in one pass over the characters, as TextToReal's exact path reads it: a
-    // sign, at most 15 digits and a point, then a blank or the end. Any other text goes the
-    // general way from the same place.
+    // The common form in one pass over the characters, when a blank or the end follows it; any
+    // other text goes the general way from the same place.
     while (P < End && *P <= 32) ++P;
-    {
-      static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      const unsigned char* q = P;
-      const bool negative = q < End && *q == '-';
-      if (q < End && (*q == '+' || *q == '-')) ++q;
-      std::uint64_t mantissa = 0;
-      int digits = 0;
-      int fraction = -1;  // digits after the point, -1 while there is no point
-      for (; q < End; ++q) {
-        const unsigned digit = static_cast<unsigned>(*q) - '0';
-        if (digit <= 9) {
-          mantissa = mantissa * 10 + digit;
-          ++digits;
-          if (fraction >= 0) ++fraction;
-        } else if (*q == '.' && fraction < 0) {
-          fraction = 0;
-        } else {
-          break;
-        }
-      }
-      if ((q == End || *q <= 32) && digits > 0 && digits <= 15) {
-        P = q;
-        const double v = static_cast<double>(mantissa) / PowersOfTen[fraction < 0 ? 0 : fraction];
-        return negative ? -v : v;
-      }
+    double v;
+    if (const unsigned char* q = ReadSimpleReal(P, End, v); q && (q == End || *q <= 32)) {
+      P = q;
+      return v;
     }
     const std::string_view t = NumberText(64);
     if (t.empty()) return 0;  // the end of the file
-    double v;
     if (!TextToReal(t, v)) InvalidNumber(t);
     return v;
   }
@@ -563,7 +541,7 @@ class TParser {
     }
     if (year <= 0) year = 1;
     month = std::clamp(month, 1, 12);
-    day = std::clamp(day, 1, DaysInMonth(month, year));
+    day = std::clamp(day, 1, DaysInMonth(year, month));
     Survey.Date = MakePlotDate(static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                                static_cast<std::uint16_t>(year & 0xFFFF));
     if (Survey.Date > Model.LatestDate) Model.LatestDate = Survey.Date;

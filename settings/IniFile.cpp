@@ -166,11 +166,11 @@ std::int32_t TIniSection::Integer(std::string_view key, std::int32_t def) const 
   return text ? IntegerOf(*text, def) : def;
 }
 
-TIniFile::TIniFile(std::string path) : FileName(std::move(path)) {}
+TIniFile::TIniFile(std::string path) : FPath(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  const std::vector<std::string> lines = ReadLines(FileName);
+  const std::vector<std::string> lines = ReadLines(FPath);
   const auto range = FindSection(lines, section);
   if (!range) return def;
   for (std::size_t i = range->first; i < range->second; ++i) {
@@ -186,7 +186,7 @@ std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string
 }
 
 TIniSection TIniFile::ReadSection(const std::string& section) const {
-  const std::vector<std::string> lines = ReadLines(FileName);
+  const std::vector<std::string> lines = ReadLines(FPath);
   TIniEntries entries;
   if (const auto range = FindSection(lines, section)) {
     for (std::size_t i = range->first; i < range->second; ++i)
@@ -196,14 +196,14 @@ TIniSection TIniFile::ReadSection(const std::string& section) const {
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  std::vector<std::string> lines = ReadLines(FileName);
+  std::vector<std::string> lines = ReadLines(FPath);
   std::string entry = key + "=" + value;
   if (const auto range = FindSection(lines, section)) {
     for (std::size_t i = range->first; i < range->second; ++i) {
       const auto e = EntryOf(lines[i]);
       if (e && SameName(e->first, key)) {
         lines[i] = std::move(entry);
-        WriteLines(FileName, lines);
+        WriteLines(FPath, lines);
         return;
       }
     }
@@ -215,7 +215,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     lines.push_back("[" + section + "]");
     lines.push_back(std::move(entry));
   }
-  WriteLines(FileName, lines);
+  WriteLines(FPath, lines);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
@@ -223,7 +223,7 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 void TIniFile::WriteSection(const std::string& section, const TIniEntries& entries) {
-  std::vector<std::string> lines = ReadLines(FileName);
+  std::vector<std::string> lines = ReadLines(FPath);
   std::vector<std::string> replacement;
   replacement.reserve(entries.size() + 1);
   replacement.push_back("[" + section + "]");
@@ -240,11 +240,11 @@ void TIniFile::WriteSection(const std::string& section, const TIniEntries& entri
   }
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.value_or(lines.size())), replacement.begin(),
                replacement.end());
-  WriteLines(FileName, lines);
+  WriteLines(FPath, lines);
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  std::vector<std::string> lines = ReadLines(FileName);
+  std::vector<std::string> lines = ReadLines(FPath);
   bool erased = false;
   // Every section of that name goes, as a reader would otherwise find the next one.
   while (const auto range = FindSection(lines, section)) {
@@ -252,7 +252,7 @@ void TIniFile::EraseSection(const std::string& section) {
                 lines.begin() + static_cast<std::ptrdiff_t>(range->second));
     erased = true;
   }
-  if (erased) WriteLines(FileName, lines);
+  if (erased) WriteLines(FPath, lines);
 }
 
 }  // namespace brenlock

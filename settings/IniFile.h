@@ -39,7 +39,7 @@ class TIniSection {
 class TIniFile {
  public:
   explicit TIniFile(std::string path);
-  const std::string& Path() const noexcept { return FileName; }
+  const std::string& Path() const noexcept { return FPath; }
 
   /// The integer of Section/Key; `def` when missing or not an integer.
   std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
@@ -57,7 +57,7 @@ class TIniFile {
   void EraseSection(const std::string& section);
 
  private:
-  std::string FileName;
+  std::string FPath;
 };
 
 }  // namespace brenlock

@@ -13,8 +13,8 @@ namespace brenlock {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kDegreesPerRadian = 57.29577951308232L;
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr long double DegreesPerRadian = 57.29577951308232L;
 
 // Characters no file name of the suite's users may hold: folder separators, drive and wildcard
 // characters, and control characters.
@@ -77,10 +77,10 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
   if (dy > 0)
     a = std::atan(dx / dy);
   else if (dy == 0)
-    a = dx >= 0 ? kPi / 2 : -kPi / 2;
+    a = dx >= 0 ? Pi / 2 : -Pi / 2;
   else
-    a = dx >= 0 ? std::atan(dx / dy) + kPi : std::atan(dx / dy) - kPi;
-  long double bearing = a * kDegreesPerRadian;
+    a = dx >= 0 ? std::atan(dx / dy) + Pi : std::atan(dx / dy) - Pi;
+  long double bearing = a * DegreesPerRadian;
   if (bearing < 0) bearing += 360;
 
   long double inclination = 0;
@@ -88,7 +88,7 @@ TShotGeometry ShotFromPositions(const T3DVector& from, const T3DVector& to) noex
     long double r = dz / length;
     if (r > 1) r = 1;
     if (r < -1) r = -1;
-    inclination = std::asin(r) * kDegreesPerRadian;
+    inclination = std::asin(r) * DegreesPerRadian;
   }
   return {static_cast<double>(bearing), static_cast<double>(inclination), static_cast<double>(length)};
 }
@@ -111,14 +111,56 @@ void ConvertPlotToProject(TProjectFile& project) {
   ConvertPlotToProject(PlotModel(), project);
 }
 
+namespace {
+
+// Fills `survey` from plot survey `index`: its header, and one shot for each upper-case draw, from
+// the point visited before it. `previous` is the point visited last (-1 before the first); the
+// visit runs on from survey to survey and from section to section.
+void ConvertSurvey(const TPlotModel& plot, std::int32_t index, TSurvey& survey, std::int32_t& previous) {
+  const TPlotArray& points = *plot.PlotPoints;
+  const TPlotSurvey& plotSurvey = plot.PlotSurveys->At(index);
+  survey.Header.CaveName = "??";
+  survey.Header.SurveyName = plotSurvey.Name.View();
+  survey.Header.SurveyDate = EncodeDate(plotSurvey.Date.Year, plotSurvey.Date.Month, plotSurvey.Date.Day);
+  survey.Header.Comment = plotSurvey.Comment.View();
+
+  std::int32_t firstPoint = 0, lastPoint = -1;
+  plot.GetSurveyPoints(index, firstPoint, lastPoint);
+  // Room for exactly the survey's shots: no growth steps and no spare records.
+  std::int32_t shots = 0;
+  for (std::int32_t k = firstPoint; k <= lastPoint; ++k)
+    if (points.At(k).Kind == 'D' && (k > 0 || previous >= 0)) ++shots;
+  if (shots > survey.Shots.Capacity()) survey.Shots.SetCapacity(shots);
+
+  for (std::int32_t k = firstPoint; k <= lastPoint; ++k) {
+    const TPlotPoint& point = points.At(k);
+    // A draw visited first starts where the plot drew it from: the point before it, if any.
+    const std::int32_t from = previous >= 0 ? previous : k - 1;
+    if (point.Kind == 'D' && from >= 0) {
+      const TPlotPoint& start = points.At(from);
+      TShot shot{};
+      shot.FromStation = start.Station.View();
+      shot.ToStation = point.Station.View();
+      const TShotGeometry g = ShotFromPositions(start.Position, point.Position);
+      shot.Length = g.Length;
+      shot.Bearing = g.Bearing;
+      shot.Inclination = g.Inclination;
+      shot.Left = point.Left;
+      shot.Right = point.Right;
+      shot.Up = point.Up;
+      shot.Down = point.Down;
+      survey.Shots.AddShot(shot);
+    }
+    previous = k;
+  }
+}
+
+}  // namespace
+
 void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
   project.Clear();
-  const TPlotArray& points = *plot.PlotPoints;
-  const TPlotSurveyArray& surveys = *plot.PlotSurveys;
   const TSectionArray& sections = *plot.Sections;
   TDataFileNames fileNames;
-
-  // The point visited last; -1 before the first.
   std::int32_t previous = -1;
   for (std::int32_t s = 0; s < sections.Count(); ++s) {
     const TPlotSection& section = sections.At(s);
@@ -129,44 +171,8 @@ void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
 
     std::int32_t firstSurvey = 0, lastSurvey = -1;
     plot.GetSectionSurveys(s, firstSurvey, lastSurvey);
-    for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p) {
-      const TPlotSurvey& plotSurvey = surveys.At(p);
-      TSurvey& survey = file.Surveys.AddSurvey();
-      survey.Header.CaveName = "??";
-      survey.Header.SurveyName = plotSurvey.Name.View();
-      survey.Header.SurveyDate = EncodeDate(plotSurvey.Date.Year, plotSurvey.Date.Month, plotSurvey.Date.Day);
-      survey.Header.Comment = plotSurvey.Comment.View();
-
-      std::int32_t firstPoint = 0, lastPoint = -1;
-      plot.GetSurveyPoints(p, firstPoint, lastPoint);
-      // Room for exactly the survey's shots: no growth steps and no spare records.
-      std::int32_t shots = 0;
-      for (std::int32_t k = firstPoint; k <= lastPoint; ++k)
-        if (points.At(k).Kind == 'D' && (k > 0 || previous >= 0)) ++shots;
-      if (shots > survey.Shots.Capacity()) survey.Shots.SetCapacity(shots);
-
-      for (std::int32_t k = firstPoint; k <= lastPoint; ++k) {
-        const TPlotPoint& point = points.At(k);
-        // A draw visited first starts where the plot drew it from: the point before it, if any.
-        const std::int32_t from = previous >= 0 ? previous : k - 1;
-        if (point.Kind == 'D' && from >= 0) {
-          const TPlotPoint& start = points.At(from);
-          TShot shot{};
-          shot.FromStation = start.Station.View();
-          shot.ToStation = point.Station.View();
-          const TShotGeometry g = ShotFromPositions(start.Position, point.Position);
-          shot.Length = g.Length;
-          shot.Bearing = g.Bearing;
-          shot.Inclination = g.Inclination;
-          shot.Left = point.Left;
-          shot.Right = point.Right;
-          shot.Up = point.Up;
-          shot.Down = point.Down;
-          survey.Shots.AddShot(shot);
-        }
-        previous = k;
-      }
-    }
+    for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p)
+      ConvertSurvey(plot, p, file.Surveys.AddSurvey(), previous);
   }
 }
 

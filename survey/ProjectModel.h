@@ -121,47 +121,6 @@ class TLinkArray : public THugeRecordArray<TLinkStation> {
   TLinkStation GetLink(std::int32_t index) const noexcept { return Get(index); }
 };
 
-/// A record array of pointers to objects it owns: Delete, Clear and the destructor free them.
-template <typename T>
-class TOwningArray : public THugeArray {
- public:
-  TOwningArray() : THugeArray(5, static_cast<std::int32_t>(sizeof(T*))) {}
-  ~TOwningArray() override { FreeAll(); }
-
-  T& Item(std::int32_t index) const noexcept { return **static_cast<T* const*>(ItemPtr(index)); }
-
-  void Delete(std::int32_t index) override {
-    if (index < 0 || index >= Count()) return;
-    std::unique_ptr<T> doomed(&Item(index));
-    THugeArray::Delete(index);
-  }
-  void Clear() override {
-    FreeAll();
-    THugeArray::Clear();
-  }
-
- protected:
-  T& AddNew() {
-    auto object = std::make_unique<T>();
-    T* p = object.get();
-    THugeArray::Add(&p);
-    return *object.release();
-  }
-
- private:
-  // Records are raw pointers, so a plain Add of a foreign record is not offered.
-  using THugeArray::Add;
-  using THugeArray::AddObject;
-  using THugeArray::Append;
-  using THugeArray::Insert;
-  using THugeArray::Put;
-
-  void FreeAll() noexcept {
-    for (std::int32_t i = 0; i < Count(); ++i) delete &Item(i);
-    SetCount(0);
-  }
-};
-
 class TSurvey {
  public:
   /// A survey with default header (InitSurveyHeader) and no shots.
@@ -175,8 +134,10 @@ class TSurvey {
 
 class TSurveyArray : public TOwningArray<TSurvey> {
  public:
+  TSurveyArray() : TOwningArray<TSurvey>(5) {}
   TSurvey& AddSurvey() { return AddNew(); }
-  TSurvey& GetSurvey(std::int32_t index) const noexcept { return Item(index); }
+  TSurvey& GetSurvey(std::int32_t index) noexcept { return Item(index); }
+  const TSurvey& GetSurvey(std::int32_t index) const noexcept { return Item(index); }
 };
 
 class TCaveFile {
@@ -198,8 +159,10 @@ class TCaveFile {
 
 class TCaveFileArray : public TOwningArray<TCaveFile> {
  public:
+  TCaveFileArray() : TOwningArray<TCaveFile>(5) {}
   TCaveFile& AddCaveFile() { return AddNew(); }
-  TCaveFile& GetCaveFile(std::int32_t index) const noexcept { return Item(index); }
+  TCaveFile& GetCaveFile(std::int32_t index) noexcept { return Item(index); }
+  const TCaveFile& GetCaveFile(std::int32_t index) const noexcept { return Item(index); }
 };
 
 class TProjectFile {

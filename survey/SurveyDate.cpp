@@ -8,23 +8,13 @@ namespace brenlock {
 
 namespace {
 // Days from 1 January 1 (day 1) to 30 December 1899.
-constexpr long kDateDelta = 693594;
-constexpr long kDaysIn400Years = 146097;
-constexpr long kDaysIn100Years = 36524;
-constexpr long kDaysIn4Years = 1461;
-constexpr long kMaxDay = 2958465;  // 31 December 9999
-constexpr long kMinDay = -693593;  // 1 January 1
+constexpr long DateDelta = 693594;
+constexpr long DaysIn400Years = 146097;
+constexpr long DaysIn100Years = 36524;
+constexpr long DaysIn4Years = 1461;
+constexpr long MaxDay = 2958465;  // 31 December 9999
+constexpr long MinDay = -693593;  // 1 January 1
 }  // namespace
-
-bool IsLeapYear(int year) noexcept {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysInMonth(int year, int month) noexcept {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
@@ -32,7 +22,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept {
   long dayOfYear = day;
   for (int m = 1; m < month; ++m) dayOfYear += DaysInMonth(year, m);
   const long y = year - 1;
-  date = static_cast<TDateTime>(y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear - kDateDelta);
+  date = static_cast<TDateTime>(y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear - DateDelta);
   return true;
 }
 
@@ -44,20 +34,20 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 void DecodeDate(TDateTime date, int& year, int& month, int& day) noexcept {
   year = month = day = 0;
-  if (!(date >= kMinDay && date < kMaxDay + 1)) return;           // also rejects NaN
-  long t = static_cast<long>(std::floor(date)) + kDateDelta - 1;  // 0 = 1 January 1
+  if (!(date >= MinDay && date < MaxDay + 1)) return;            // also rejects NaN
+  long t = static_cast<long>(std::floor(date)) + DateDelta - 1;  // 0 = 1 January 1
   long y = 1;
-  y += t / kDaysIn400Years * 400;
-  t %= kDaysIn400Years;
-  long i = t / kDaysIn100Years;
-  t %= kDaysIn100Years;
+  y += t / DaysIn400Years * 400;
+  t %= DaysIn400Years;
+  long i = t / DaysIn100Years;
+  t %= DaysIn100Years;
   if (i == 4) {  // the last day of a 400-year cycle
     i = 3;
-    t += kDaysIn100Years;
+    t += DaysIn100Years;
   }
   y += i * 100;
-  y += t / kDaysIn4Years * 4;
-  t %= kDaysIn4Years;
+  y += t / DaysIn4Years * 4;
+  t %= DaysIn4Years;
   i = t / 365;
   t %= 365;
   if (i == 4) {  // the last day of a leap year

@@ -2,6 +2,8 @@
 // Calendar dates of the survey model: a count of days held in a double, day 0 being
 // 30 December 1899 (so 1 January 1900 is 2.0). Years run from 1 to 9999.
 
+#include "containers/Calendar.h"
+
 namespace brenlock {
 
 using TDateTime = double;
@@ -14,8 +16,5 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept;
 /// The calendar date of a day count (its whole days; the time of day is ignored). A count outside
 /// 1 January 1 .. 31 December 9999, or not a number, gives 0, 0, 0.
 void DecodeDate(TDateTime date, int& year, int& month, int& day) noexcept;
-
-bool IsLeapYear(int year) noexcept;
-int DaysInMonth(int year, int month) noexcept;
 
 }  // namespace brenlock

@@ -190,7 +190,7 @@ class TGenerator {
   }
 
   void Section(std::int64_t index, std::int64_t draws) {
-    const TSectionName& base = SectionNames[index % std::size(SectionNames)];
+    const TSectionName& base = SectionNames[static_cast<std::size_t>(index) % std::size(SectionNames)];
     std::string name = base.Name;
     Prefix = base.Prefix;
     if (index >= static_cast<std::int64_t>(std::size(SectionNames))) {

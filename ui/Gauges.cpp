@@ -54,6 +54,13 @@ int RoundEven(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
 
+// Combines `source` into `image` by exclusive-or.
+void XorInto(QImage& image, const QImage& source) {
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.drawImage(0, 0, source);
+}
+
 QString RangeMessage(std::int64_t low, std::int64_t high) {
   char text[80];
   std::snprintf(text, sizeof text, "Value must be between %lld and %lld", static_cast<long long>(low),
@@ -109,14 +116,14 @@ void TGauge::SetBackColor(const QColor& value) {
 }
 
 void TGauge::SetColor(const QColor& value) {
-  FOwnColor = true;
+  OwnColor = true;
   if (value == FColor) return;
   FColor = value;
   Changed();
 }
 
 void TGauge::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange && !FOwnColor) FColor = palette().color(QPalette::Window);
+  if (event->type() == QEvent::PaletteChange && !OwnColor) FColor = palette().color(QPalette::Window);
   QWidget::changeEvent(event);
 }
 
@@ -126,7 +133,7 @@ void TGauge::SetMinValue(std::int32_t value) {
     throw EInvalidOperation(RangeMessage(-2147483647, std::int64_t{FMaxValue} - 1).toStdString());
   }
   FMinValue = value;
-  if (FCurValue < value) FCurValue = value;
+  if (FProgress < value) FProgress = value;
   Changed();
 }
 
@@ -136,23 +143,104 @@ void TGauge::SetMaxValue(std::int32_t value) {
     throw EInvalidOperation(RangeMessage(std::int64_t{FMinValue} + 1, 2147483647).toStdString());
   }
   FMaxValue = value;
-  if (FCurValue > value) FCurValue = value;
+  if (FProgress > value) FProgress = value;
   Changed();
 }
 
 void TGauge::SetProgress(std::int32_t value) {
   // Outside a load MinValue <= MaxValue; a loaded pair in the wrong order clamps to MinValue.
   value = std::max(std::min(value, FMaxValue), FMinValue);
-  if (value == FCurValue) return;
+  if (value == FProgress) return;
   const int before = PercentDone();
-  FCurValue = value;
+  FProgress = value;
   if (PercentDone() != before) Changed();
 }
 
 int TGauge::PercentDone() const noexcept {
   const std::int64_t range = std::int64_t{FMaxValue} - FMinValue;
   if (range == 0) return 0;
-  return static_cast<int>((std::int64_t{FCurValue} - FMinValue) * 100 / range);
+  return static_cast<int>((std::int64_t{FProgress} - FMinValue) * 100 / range);
+}
+
+TGauge::TArea TGauge::DrawingArea() const {
+  TArea area{0, 0, width(), height()};
+  if (FBorderStyle == TBorderStyle::bsSingle) {
+    ++area.Left;
+    ++area.Top;
+    --area.Right;
+    --area.Bottom;
+  }
+  return area;
+}
+
+void TGauge::PaintText(QPainter& painter, const TArea& area) const {
+  FillGdiRect(painter, area.Left, area.Top, area.Right, area.Bottom, FBackColor);
+}
+
+void TGauge::PaintBar(QPainter& painter, const TArea& area, int percent) const {
+  FillGdiRect(painter, area.Left, area.Top, area.Right, area.Bottom, FBackColor);
+  const int w = area.Right - area.Left + 1, h = area.Bottom - area.Top + 1;
+  if (FKind == TGaugeKind::gkHorizontalBar) {
+    const int fill = std::min(FillLength(percent, w), w);
+    if (fill > 0) FillGdiRect(painter, area.Left, area.Top, fill, h, FForeColor);
+  } else {
+    int fill = FillLength(percent, h);
+    if (fill >= h) fill = h - 1;
+    if (fill > 0) FillGdiRect(painter, area.Left, h - fill, w, h, FForeColor);
+  }
+}
+
+void TGauge::PaintPie(QPainter& painter, const TArea& area, int percent) const {
+  int w = area.Right - area.Left, h = area.Bottom - area.Top;
+  if (FBorderStyle == TBorderStyle::bsSingle) ++w, ++h;
+  FillGdiRect(painter, area.Left, area.Top, area.Right, area.Bottom, FColor);
+  painter.setBrush(FBackColor);
+  painter.drawEllipse(EllipseBox(area.Left, area.Top, w, h));
+  if (percent > 0) {
+    const double a = std::numbers::pi * (percent / 50.0 + 0.5);
+    const int cx = w / 2, cy = h / 2;
+    painter.setBrush(FForeColor);
+    DrawGdiPie(painter, area.Left, area.Top, w, h, RoundEven(cx * (1 - std::cos(a))),
+               RoundEven(cy * (1 - std::sin(a))), cx, 0);
+  }
+}
+
+void TGauge::PaintNeedle(QPainter& painter, const TArea& area, int percent) const {
+  const int x = area.Left, y = area.Top, bottom = area.Bottom;
+  int w = area.Right - area.Left, h = area.Bottom - area.Top;
+  if (FBorderStyle == TBorderStyle::bsSingle) ++w, ++h;
+  FillGdiRect(painter, area.Left, area.Top, area.Right, area.Bottom, FColor);
+  painter.setBrush(FBackColor);
+  DrawGdiPie(painter, x, y, w, 2 * h - 1, x + w, bottom - 1, x, bottom - 1);
+  painter.drawLine(x, bottom, x + w, bottom);
+  if (percent > 0) {
+    const double a = std::numbers::pi * percent / 100.0;
+    const int m = width() / 2;
+    painter.drawLine(m, bottom - 1, RoundEven(m * (1 - std::cos(a))),
+                     RoundEven((bottom - 1) * (1 - std::sin(a))));
+  }
+}
+
+void TGauge::PaintPercent(QImage& image, const TArea& area, int percent) const {
+  const QString text = QStringLiteral("%1%").arg(percent);
+  // Plain (not smoothed) glyphs, so that the exclusive-or inverts exactly what lies beneath.
+  QFont textFont = font();
+  textFont.setStyleStrategy(QFont::NoAntialias);
+  const QFontMetrics metrics(textFont);
+  const int x = (area.Right - area.Left + 1 - metrics.horizontalAdvance(text)) / 2;
+  const int y = (area.Bottom - area.Top + 1 - metrics.height()) / 2;
+
+  TBltBitmap textImage;
+  textImage.MakeLike(image, Qt::black);
+  {
+    QPainter painter(&textImage);
+    painter.setFont(textFont);
+    painter.setPen(Qt::white);
+    painter.setClipRect(
+        QRect(area.Left, area.Top, std::max(0, area.Right - area.Left), std::max(0, area.Bottom - area.Top)));
+    painter.drawText(x, y + metrics.ascent(), text);
+  }
+  XorInto(image, textImage);
 }
 
 QImage TGauge::RenderImage() const {
@@ -160,16 +248,8 @@ QImage TGauge::RenderImage() const {
   image.fill(Qt::black);
   if (image.isNull()) return image;
 
-  int left = 0, top = 0, right = width(), bottom = height();
-  if (FBorderStyle == TBorderStyle::bsSingle) {
-    ++left;
-    ++top;
-    --right;
-    --bottom;
-  }
+  const TArea area = DrawingArea();
   const int percent = PercentDone();
-  const double pi = std::numbers::pi;
-
   TBltBitmap overlay;
   overlay.MakeLike(image, Qt::black);
   {
@@ -177,83 +257,22 @@ QImage TGauge::RenderImage() const {
     painter.setPen(QPen(FForeColor, 1));
     switch (FKind) {
       case TGaugeKind::gkText:
-        FillGdiRect(painter, left, top, right, bottom, FBackColor);
+        PaintText(painter, area);
         break;
       case TGaugeKind::gkHorizontalBar:
-      case TGaugeKind::gkVerticalBar: {
-        FillGdiRect(painter, left, top, right, bottom, FBackColor);
-        const int w = right - left + 1, h = bottom - top + 1;
-        if (FKind == TGaugeKind::gkHorizontalBar) {
-          const int fill = std::min(FillLength(percent, w), w);
-          if (fill > 0) FillGdiRect(painter, left, top, fill, h, FForeColor);
-        } else {
-          int fill = FillLength(percent, h);
-          if (fill >= h) fill = h - 1;
-          if (fill > 0) FillGdiRect(painter, left, h - fill, w, h, FForeColor);
-        }
+      case TGaugeKind::gkVerticalBar:
+        PaintBar(painter, area, percent);
         break;
-      }
-      case TGaugeKind::gkPie: {
-        int w = right - left, h = bottom - top;
-        if (FBorderStyle == TBorderStyle::bsSingle) ++w, ++h;
-        FillGdiRect(painter, left, top, right, bottom, FColor);
-        painter.setBrush(FBackColor);
-        painter.drawEllipse(EllipseBox(left, top, w, h));
-        if (percent > 0) {
-          const double a = pi * (percent / 50.0 + 0.5);
-          const int cx = w / 2, cy = h / 2;
-          painter.setBrush(FForeColor);
-          DrawGdiPie(painter, left, top, w, h, RoundEven(cx * (1 - std::cos(a))),
-                     RoundEven(cy * (1 - std::sin(a))), cx, 0);
-        }
+      case TGaugeKind::gkPie:
+        PaintPie(painter, area, percent);
         break;
-      }
-      case TGaugeKind::gkNeedle: {
-        const int x = left, y = top;
-        int w = right - left, h = bottom - top;
-        if (FBorderStyle == TBorderStyle::bsSingle) ++w, ++h;
-        FillGdiRect(painter, left, top, right, bottom, FColor);
-        painter.setBrush(FBackColor);
-        DrawGdiPie(painter, x, y, w, 2 * h - 1, x + w, bottom - 1, x, bottom - 1);
-        painter.drawLine(x, bottom, x + w, bottom);
-        if (percent > 0) {
-          const double a = pi * percent / 100.0;
-          const int m = width() / 2;
-          painter.drawLine(m, bottom - 1, RoundEven(m * (1 - std::cos(a))),
-                           RoundEven((bottom - 1) * (1 - std::sin(a))));
-        }
+      case TGaugeKind::gkNeedle:
+        PaintNeedle(painter, area, percent);
         break;
-      }
     }
   }
-  {
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawImage(0, 0, overlay);
-  }
-
-  if (FShowText) {
-    const QString text = QStringLiteral("%1%").arg(percent);
-    // Plain (not smoothed) glyphs, so that the exclusive-or inverts exactly what lies beneath.
-    QFont textFont = font();
-    textFont.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics metrics(textFont);
-    const int x = (right - left + 1 - metrics.horizontalAdvance(text)) / 2;
-    const int y = (bottom - top + 1 - metrics.height()) / 2;
-
-    TBltBitmap textImage;
-    textImage.MakeLike(image, Qt::black);
-    {
-      QPainter painter(&textImage);
-      painter.setFont(textFont);
-      painter.setPen(Qt::white);
-      painter.setClipRect(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)));
-      painter.drawText(x, y + metrics.ascent(), text);
-    }
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawImage(0, 0, textImage);
-  }
+  XorInto(image, overlay);
+  if (FShowText) PaintPercent(image, area, percent);
   return image;
 }
 

@@ -7,8 +7,9 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <stdexcept>
 
-#include "containers/Errors.h"
+class QPainter;
 
 namespace brenlock {
 
@@ -16,9 +17,9 @@ enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle 
 enum class TBorderStyle { bsNone, bsSingle };
 
 /// An operation refused in the current state ("Value must be between -2147483647 and 99").
-class EInvalidOperation : public EError {
+class EInvalidOperation : public std::runtime_error {
  public:
-  using EError::EError;
+  using std::runtime_error::runtime_error;
 };
 
 /// An off-screen image the gauge composes in.
@@ -63,12 +64,12 @@ class TGauge : public QWidget {
   std::int32_t MaxValue() const noexcept { return FMaxValue; }
   /// Throws EInvalidOperation when `value` is below MinValue (unless Loading).
   void SetMaxValue(std::int32_t value);
-  std::int32_t Progress() const noexcept { return FCurValue; }
+  std::int32_t Progress() const noexcept { return FProgress; }
   /// Clamps `value` to MinValue .. MaxValue; repaints only when PercentDone changes.
   void SetProgress(std::int32_t value);
   /// Adds `value` to Progress.
   void AddProgress(std::int32_t value) {
-    SetProgress(static_cast<std::int32_t>(std::int64_t{FCurValue} + value));
+    SetProgress(static_cast<std::int32_t>(std::int64_t{FProgress} + value));
   }
   /// 0 .. 100; 0 when MinValue equals MaxValue.
   int PercentDone() const noexcept;
@@ -88,7 +89,20 @@ class TGauge : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The rectangle (Left, Top, Right, Bottom) the gauge draws in: the whole widget less its border.
+  struct TArea {
+    int Left, Top, Right, Bottom;
+  };
+
   void Changed();
+  TArea DrawingArea() const;
+  // The painters of the kinds, each drawing the gauge without its text.
+  void PaintText(QPainter& painter, const TArea& area) const;
+  void PaintBar(QPainter& painter, const TArea& area, int percent) const;
+  void PaintPie(QPainter& painter, const TArea& area, int percent) const;
+  void PaintNeedle(QPainter& painter, const TArea& area, int percent) const;
+  // The percentage, combined into the picture by exclusive-or.
+  void PaintPercent(QImage& image, const TArea& area, int percent) const;
 
   TGaugeKind FKind = TGaugeKind::gkHorizontalBar;
   bool FShowText = true;
@@ -96,10 +110,10 @@ class TGauge : public QWidget {
   QColor FForeColor = Qt::black;
   QColor FBackColor = Qt::white;
   QColor FColor;
-  bool FOwnColor = false;
+  bool OwnColor = false;
   std::int32_t FMinValue = 0;
   std::int32_t FMaxValue = 100;
-  std::int32_t FCurValue = 0;
+  std::int32_t FProgress = 0;
   bool FLoading = false;
 };
 

@@ -21,7 +21,7 @@ namespace brenlock {
 
 namespace {
 
-constexpr auto kDefaultPage = "index.html";
+constexpr auto DefaultPage = "index.html";
 
 // The full-text search keeps its index beside the collection. An installed collection lies in a
 // folder the user cannot write, so it is used from a copy in the user's cache folder.
@@ -82,24 +82,38 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
   FEngine = new QHelpEngine(WritableCollection(collectionFile), this);
   FEngine->setupData();
   const QStringList namespaces = FEngine->registeredDocumentations();
-  FNamespace = namespaces.isEmpty() ? QString() : namespaces.first();
+  Namespace = namespaces.isEmpty() ? QString() : namespaces.first();
 
   FBrowser = new THelpBrowser(*FEngine);
-  FTabs = new QTabWidget;
+  Tabs = new QTabWidget;
+  Tabs->addTab(CreateContentsTab(), QStringLiteral("Contents"));
+  Tabs->addTab(CreateIndexTab(), QStringLiteral("Index"));
+  Tabs->addTab(CreateSearchTab(), QStringLiteral("Search"));
 
+  auto* splitter = new QSplitter;
+  splitter->addWidget(Tabs);
+  splitter->addWidget(FBrowser);
+  splitter->setStretchFactor(1, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+}
+
+QWidget* THelpWindow::CreateContentsTab() {
   QHelpContentWidget* contents = FEngine->contentWidget();
-  FTabs->addTab(contents, QStringLiteral("Contents"));
   connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
   connect(FEngine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
+  return contents;
+}
 
-  auto* indexPage = new QWidget;
-  auto* indexLayout = new QVBoxLayout(indexPage);
+QWidget* THelpWindow::CreateIndexTab() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
   FIndexFilter = new QLineEdit;
   FIndexFilter->setPlaceholderText(QStringLiteral("Type a keyword"));
   QHelpIndexWidget* index = FEngine->indexWidget();
-  indexLayout->addWidget(FIndexFilter);
-  indexLayout->addWidget(index);
-  FTabs->addTab(indexPage, QStringLiteral("Index"));
+  layout->addWidget(FIndexFilter);
+  layout->addWidget(index);
   connect(FIndexFilter, &QLineEdit::textChanged, index,
           [index](const QString& text) { index->filterIndices(text); });
   connect(FIndexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
@@ -109,29 +123,24 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
           [this](const QList<QHelpLink>& documents, const QString&) {
             if (!documents.isEmpty()) ShowPage(documents.first().url);
           });
+  return page;
+}
 
+QWidget* THelpWindow::CreateSearchTab() {
   QHelpSearchEngine* search = FEngine->searchEngine();
-  auto* searchPage = new QWidget;
-  auto* searchLayout = new QVBoxLayout(searchPage);
-  searchLayout->addWidget(search->queryWidget());
-  searchLayout->addWidget(search->resultWidget());
-  FTabs->addTab(searchPage, QStringLiteral("Search"));
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(search->queryWidget());
+  layout->addWidget(search->resultWidget());
   connect(search->queryWidget(), &QHelpSearchQueryWidget::search, search,
           [search] { search->search(search->queryWidget()->searchInput()); });
   connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &THelpWindow::ShowPage);
   search->scheduleIndexDocumentation();
-
-  auto* splitter = new QSplitter;
-  splitter->addWidget(FTabs);
-  splitter->addWidget(FBrowser);
-  splitter->setStretchFactor(1, 3);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splitter);
+  return page;
 }
 
 int THelpWindow::CurrentTab() const {
-  return FTabs->currentIndex();
+  return Tabs->currentIndex();
 }
 
 QString THelpWindow::IndexFilter() const {
@@ -141,7 +150,7 @@ QString THelpWindow::IndexFilter() const {
 QUrl THelpWindow::PageUrl(const QString& page) const {
   QString path = page;
   while (path.startsWith(u'/')) path.remove(0, 1);
-  return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(FNamespace, path));
+  return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(Namespace, path));
 }
 
 void THelpWindow::Present() {
@@ -156,19 +165,19 @@ void THelpWindow::ShowPage(const QUrl& url) {
 }
 
 void THelpWindow::ShowDefaultPage() {
-  ShowPage(PageUrl(QLatin1String(kDefaultPage)));
+  ShowPage(PageUrl(QLatin1String(DefaultPage)));
 }
 
 void THelpWindow::ShowContents() {
-  FTabs->setCurrentIndex(tabContents);
-  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(kDefaultPage)));
+  Tabs->setCurrentIndex(tabContents);
+  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(DefaultPage)));
   Present();
 }
 
 void THelpWindow::ShowIndex(const QString& keyword) {
-  FTabs->setCurrentIndex(tabIndex);
+  Tabs->setCurrentIndex(tabIndex);
   FIndexFilter->setText(keyword);
-  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(kDefaultPage)));
+  if (FBrowser->source().isEmpty()) FBrowser->setSource(PageUrl(QLatin1String(DefaultPage)));
   Present();
   FIndexFilter->setFocus();
 }
@@ -185,8 +194,8 @@ bool THelpWindow::ShowKeyword(const QString& keywords) {
 }
 
 QString THelpWindow::ContextPage(int contextNumber) {
-  if (!FContextsRead) {
-    FContextsRead = true;
+  if (!ContextsRead) {
+    ContextsRead = true;
     const QString text = QString::fromUtf8(FEngine->fileData(PageUrl(QStringLiteral("contexts.txt"))));
     for (const QString& line : text.split(u'\n')) {
       const QString entry = line.trimmed();
@@ -194,11 +203,11 @@ QString THelpWindow::ContextPage(int contextNumber) {
       const qsizetype equals = entry.indexOf(u'=');
       bool ok = false;
       const int number = entry.left(equals).trimmed().toInt(&ok);
-      if (equals > 0 && ok) FContexts[number] = entry.mid(equals + 1).trimmed();
+      if (equals > 0 && ok) Contexts[number] = entry.mid(equals + 1).trimmed();
     }
   }
-  const auto found = FContexts.find(contextNumber);
-  return found == FContexts.end() ? QString() : found->second;
+  const auto found = Contexts.find(contextNumber);
+  return found == Contexts.end() ? QString() : found->second;
 }
 
 // --- TQtHtmlHelp
@@ -209,11 +218,11 @@ TQtHtmlHelp::~TQtHtmlHelp() {
 
 THelpWindow* TQtHtmlHelp::WindowFor(QWidget* owner, const QString& collection) {
   const QString file = QFileInfo(collection).absoluteFilePath();
-  if (FWindow && file != FCollection) delete FWindow.data();
+  if (FWindow && file != Collection) delete FWindow.data();
   if (!FWindow) {
     // The window stays above the main window and does not keep the program running after it.
     FWindow = new THelpWindow(file, owner ? owner->window() : nullptr);
-    FCollection = file;
+    Collection = file;
   }
   return FWindow;
 }

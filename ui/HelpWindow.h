@@ -59,15 +59,19 @@ class THelpWindow : public QWidget {
   QString ContextPage(int contextNumber);
 
  private:
+  // The tabs beside the page, each with its connections.
+  QWidget* CreateContentsTab();
+  QWidget* CreateIndexTab();
+  QWidget* CreateSearchTab();
   void Present();
 
   QHelpEngine* FEngine;
   THelpBrowser* FBrowser;
-  QTabWidget* FTabs;
+  QTabWidget* Tabs;
   QLineEdit* FIndexFilter;
-  QString FNamespace;
-  std::map<int, QString> FContexts;
-  bool FContextsRead = false;
+  QString Namespace;
+  std::map<int, QString> Contexts;
+  bool ContextsRead = false;
 };
 
 /// The HTML help service on the help window: one window per collection, created on first use.
@@ -82,7 +86,7 @@ class TQtHtmlHelp final : public IHtmlHelp {
  private:
   THelpWindow* WindowFor(QWidget* owner, const QString& collection);
   QPointer<THelpWindow> FWindow;
-  QString FCollection;
+  QString Collection;
 };
 
 }  // namespace brenlock

@@ -27,7 +27,7 @@ Qt::Alignment ToQt(TAlignment alignment) {
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-constexpr char16_t kSelectAll = 1, kBackspace = 8, kRedo = 25, kUndo = 26;
+constexpr char16_t SelectAllChar = 1, BackspaceChar = 8, RedoChar = 25, UndoChar = 26;
 
 // The character a key press types into the field, the way the field's keyboard rules count it:
 // Ctrl with a letter gives the control characters 1 to 26, Backspace 8, Enter 13, Escape 27.
@@ -40,7 +40,7 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
     return static_cast<char16_t>(key - Qt::Key_A + 1);
   switch (key) {
     case Qt::Key_Backspace:
-      return kBackspace;
+      return BackspaceChar;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return u'\r';
@@ -74,20 +74,20 @@ void TEditUndoer::Restore(const TUndoRecord& record) {
   Edit.SetSelLength(record.SelLength);
 }
 
-void TEditUndoer::Undo() {
-  if (UndoStack.empty()) return;
-  RedoStack.push_back(Current());
-  const TUndoRecord record = std::move(UndoStack.back());
-  UndoStack.pop_back();
+void TEditUndoer::Step(std::vector<TUndoRecord>& from, std::vector<TUndoRecord>& to) {
+  if (from.empty()) return;
+  to.push_back(Current());
+  const TUndoRecord record = std::move(from.back());
+  from.pop_back();
   Restore(record);
 }
 
+void TEditUndoer::Undo() {
+  Step(UndoStack, RedoStack);
+}
+
 void TEditUndoer::ReDo() {
-  if (RedoStack.empty()) return;
-  UndoStack.push_back(Current());
-  const TUndoRecord record = std::move(RedoStack.back());
-  RedoStack.pop_back();
-  Restore(record);
+  Step(RedoStack, UndoStack);
 }
 
 TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent) {
@@ -138,19 +138,19 @@ void TCustomEditEx::keyPressEvent(QKeyEvent* event) {
   if (const auto typed = TypedCharacter(*event)) {
     if (FShortCutMode == TShortcutMode::smStandard) {
       switch (*typed) {
-        case kSelectAll:
+        case SelectAllChar:
           selectAll();
           event->accept();
           return;
-        case kRedo:
+        case RedoChar:
           ReDo();
           event->accept();
           return;
-        case kUndo:
+        case UndoChar:
           Undo();
           event->accept();
           return;
-        case kBackspace:
+        case BackspaceChar:
           if (SelStart() == 0 && SelLength() == 0) {
             event->accept();
             return;

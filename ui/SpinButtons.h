@@ -40,6 +40,8 @@ class TEditUndoer {
  private:
   TUndoRecord Current() const;
   void Restore(const TUndoRecord& record);
+  // Restores the last state of `from`, keeping the current one on `to`; nothing when `from` is empty.
+  void Step(std::vector<TUndoRecord>& from, std::vector<TUndoRecord>& to);
 
   TCustomEditEx& Edit;
   std::vector<TUndoRecord> UndoStack;

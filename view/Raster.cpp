@@ -120,12 +120,12 @@ int TRasterTarget::DrawLine(TPixel a, TPixel b, TRgb colour, double width, bool 
 
 void TRasterTarget::DrawDot(TPixel p, TRgb colour, double width) noexcept {
   if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
-  const double x = p.X;
-  const double y = static_cast<double>(p.Y) - FirstRow;
+  const double px = p.X;
+  const double py = static_cast<double>(p.Y) - FirstRow;
   const int size = std::max(1, static_cast<int>(std::lround(std::min(width, 64.0))));
-  if (x < -size || y < -size || x > FWidth + size || y > FHeight + size) return;
-  const int left = FloorIn(x - (size - 1) / 2.0, FWidth);
-  const int top = FloorIn(y - (size - 1) / 2.0, FHeight);
+  if (px < -size || py < -size || px > FWidth + size || py > FHeight + size) return;
+  const int left = FloorIn(px - (size - 1) / 2.0, FWidth);
+  const int top = FloorIn(py - (size - 1) / 2.0, FHeight);
   const int x0 = std::clamp(left, 0, FWidth);
   const int x1 = std::clamp(left + size, 0, FWidth);
   const int y0 = std::clamp(top, 0, FHeight);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <locale>
 
 #include "writers/OutputSink.h"
 
@@ -13,32 +12,9 @@ namespace brenlock {
 
 namespace {
 
-constexpr int kMaxDecimals = 60;
-
-int CurrentWidth = 18;
-int CurrentDecimals = 2;
-
-struct TSeparators {
-  char Decimal = '.';
-  char Thousand = ',';
-};
-
-TSeparators Current;
-TSeparators UserSeparators;
-bool UserSeparatorsKnown = false;
-
-TSeparators ReadUserLocale() {
-  TSeparators s;
-  try {
-    const std::locale user("");  // the facet lives as long as this locale
-    const auto& punct = std::use_facet<std::numpunct<char>>(user);
-    if (punct.decimal_point() != '\0') s.Decimal = punct.decimal_point();
-    if (punct.thousands_sep() != '\0') s.Thousand = punct.thousands_sep();
-  } catch (const std::exception&) {
-    // An unknown locale name in the environment: keep '.' and ','.
-  }
-  return s;
-}
+constexpr int MaxDecimals = 60;
+// The digits of the decimal form that a number's rounding starts from.
+constexpr int SignificantDigits = 18;
 
 void AppendSpaces(std::string& out, std::ptrdiff_t n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
@@ -49,7 +25,7 @@ void AppendSpaces(std::string& out, std::ptrdiff_t n) {
 // from the value by at most half a unit of its 18th digit, so both round alike unless the value
 // lies that close to a tie; then, and outside the ranges handled here, the answer is nothing.
 bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
-  constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000};
+  constexpr std::uint64_t powers[] = {1, 10, 100, 1000};
   if (decimals > 3) return false;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
@@ -57,7 +33,7 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift
   if (shift < 1 || shift > 63) return false;
-  const std::uint64_t scaled = mantissa * kPowers[decimals];  // below 2^63: exact
+  const std::uint64_t scaled = mantissa * powers[decimals];  // below 2^63: exact
   const std::uint64_t whole = scaled >> shift;
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
@@ -72,22 +48,22 @@ bool RoundedUnits(double magnitude, int decimals, std::uint64_t& units) {
 // 3 decimals); the end of what was written, or null (nothing written) when it takes more than
 // NumberRoom characters. The width counts the spaces, the sign and the integer digits.
 char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int decimals) noexcept {
-  static constexpr char kPairs[] =
+  static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   char digits[24];
   char* p = digits + sizeof digits;
   int d = decimals;
-  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  for (; d >= 2; d -= 2, units /= 100) std::memcpy(p -= 2, pairs + 2 * (units % 100), 2);
   if (d == 1) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
-  if (decimals > 0) *--p = '.';
-  for (; units >= 100; units /= 100) std::memcpy(p -= 2, kPairs + 2 * (units % 100), 2);
+  if (decimals > 0) *--p = DecimalPoint;
+  for (; units >= 100; units /= 100) std::memcpy(p -= 2, pairs + 2 * (units % 100), 2);
   if (units >= 10)
-    std::memcpy(p -= 2, kPairs + 2 * units, 2);
+    std::memcpy(p -= 2, pairs + 2 * units, 2);
   else
     *--p = static_cast<char>('0' + units);
   if (negative) *--p = '-';
@@ -104,103 +80,99 @@ char* PutUnits(char* at, std::uint64_t units, bool negative, int width, int deci
   return at + length;
 }
 
-}  // namespace
-
-void SetNumberFormat(int width, int decimals) noexcept {
-  CurrentWidth = width;
-  CurrentDecimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+// "NaN", "Inf" or "-Inf", right-justified in the width of a normal number.
+void AppendNonFinite(std::string& out, double value, int width, int decimals) {
+  const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) + (decimals > 0 ? decimals + 1 : 0) -
+                        static_cast<std::ptrdiff_t>(text.size()));
+  out.append(text);
 }
 
-int NumberWidth() noexcept {
-  return CurrentWidth;
-}
-int NumberDecimals() noexcept {
-  return CurrentDecimals;
-}
-
-void AppendNumber(std::string& out, double value, int width, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-  if (!std::isfinite(value)) {
-    const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
-    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) + (decimals > 0 ? decimals + 1 : 0) -
-                          static_cast<std::ptrdiff_t>(text.size()));
-    out.append(text);
+// Appends a number of `units` units of 10^-decimals (at most 3 decimals), as PutUnits writes it.
+void AppendUnits(std::string& out, std::uint64_t units, bool negative, int width, int decimals) {
+  char text[NumberRoom];
+  if (char* const end = PutUnits(text, units, negative, width, decimals)) {
+    out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
+  // Wider than the room: the spaces first, then the number without them.
+  char* const bare = PutUnits(text, units, negative, 0, decimals);
+  AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - (bare - text) + (decimals > 0 ? decimals + 1 : 0));
+  out.append(text, static_cast<std::size_t>(bare - text));
+}
 
-  std::uint64_t units = 0;
-  if (value == 0 || RoundedUnits(std::fabs(value), decimals, units)) {
-    char text[NumberRoom];
-    char* const end = PutUnits(text, units, value < 0 && units != 0, width, decimals);
-    if (end != nullptr) {
-      out.append(text, static_cast<std::size_t>(end - text));
-      return;
-    }
-    // Wider than the room: the spaces first, then the number without them.
-    char* const bare = PutUnits(text, units, value < 0 && units != 0, 0, decimals);
-    AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - (bare - text) + (decimals > 0 ? decimals + 1 : 0));
-    out.append(text, static_cast<std::size_t>(bare - text));
-    return;
-  }
+// Room for the digits of RoundedDigits: 309 integer digits at most, the decimals and a carry.
+constexpr int DigitsRoom = MaxDecimals + 330;
 
+// The general method: the magnitude in units of 10^-decimals, rounded half away from zero as its
+// decimal form with 18 significant digits gives it; its digits without leading zeros (none for
+// zero), written into `buffer` (DigitsRoom characters).
+std::string_view RoundedDigits(double magnitude, int decimals, char* buffer) {
   // The decimal form with 18 significant digits: d.ddddddddddddddddde[+-]x
-  constexpr int kDigits = 18;
   char sci[40];
   const auto res =
-      std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, kDigits - 1);
-  char digits[kDigits];
+      std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, SignificantDigits - 1);
+  char digits[SignificantDigits];
   digits[0] = sci[0];
-  std::memcpy(digits + 1, sci + 2, kDigits - 1);
+  std::memcpy(digits + 1, sci + 2, SignificantDigits - 1);
   int exponent = 0;
-  std::from_chars(sci + kDigits + 2 + (sci[kDigits + 2] == '+' ? 1 : 0), res.ptr, exponent);
+  std::from_chars(sci + SignificantDigits + 2 + (sci[SignificantDigits + 2] == '+' ? 1 : 0), res.ptr,
+                  exponent);
 
-  // Units of 10^-decimals, rounded half away from zero: the first `keep` digits of the decimal form,
-  // plus one when the first dropped digit is 5 or more.
+  // The first `keep` digits of the decimal form, plus one when the first dropped digit is 5 or more.
   const int keep = exponent + 1 + decimals;
-  char buf[kMaxDecimals + 330];  // 309 integer digits at most, the decimals, a carry
   int n = 0;
-  if (keep >= kDigits) {
-    std::memcpy(buf, digits, kDigits);
-    n = kDigits;
-    const int zeros = keep - kDigits;
-    std::memset(buf + n, '0', static_cast<std::size_t>(zeros));
+  if (keep >= SignificantDigits) {
+    std::memcpy(buffer, digits, SignificantDigits);
+    n = SignificantDigits;
+    const int zeros = keep - SignificantDigits;
+    std::memset(buffer + n, '0', static_cast<std::size_t>(zeros));
     n += zeros;
   } else if (keep >= 0) {
     // One spare place in front for a carry.
-    buf[0] = '0';
-    std::memcpy(buf + 1, digits, static_cast<std::size_t>(keep));
+    buffer[0] = '0';
+    std::memcpy(buffer + 1, digits, static_cast<std::size_t>(keep));
     n = keep + 1;
     if (digits[keep] >= '5') {
       int i = n - 1;
-      while (buf[i] == '9') buf[i--] = '0';
-      ++buf[i];
+      while (buffer[i] == '9') buffer[i--] = '0';
+      ++buffer[i];
     }
   }
-  // Strip leading zeros, then make at least decimals + 1 digits.
   int first = 0;
-  while (first < n && buf[first] == '0') ++first;
-  const bool isZero = first == n;
-  int length = n - first;
-  const int minLength = decimals + 1;
-  const char* start = buf + first;
-  char padded[kMaxDecimals + 1];
-  if (length < minLength) {
-    const int zeros = minLength - length;
-    std::memset(padded, '0', static_cast<std::size_t>(zeros));
-    std::memcpy(padded + zeros, start, static_cast<std::size_t>(length));
-    start = padded;
-    length = minLength;
-  }
-  const bool negative = value < 0 && !isZero;
-  const int intLength = length - decimals;
+  while (first < n && buffer[first] == '0') ++first;
+  return {buffer + first, static_cast<std::size_t>(n - first)};
+}
+
+// Appends the number whose units of 10^-decimals have the digits `digits` (no leading zeros):
+// spaces up to `width`, the sign, the integer digits (at least one) and the decimals.
+void AppendDigits(std::string& out, std::string_view digits, bool negative, int width, int decimals) {
+  const std::size_t minLength = static_cast<std::size_t>(decimals) + 1;
+  const std::size_t zeros = digits.size() < minLength ? minLength - digits.size() : 0;
+  const auto intLength = static_cast<std::ptrdiff_t>(digits.size() + zeros) - decimals;
   AppendSpaces(out, static_cast<std::ptrdiff_t>(width) - intLength - (negative ? 1 : 0));
   if (negative) out.push_back('-');
-  out.append(start, static_cast<std::size_t>(intLength));
-  if (decimals > 0) {
-    out.push_back('.');
-    out.append(start + intLength, static_cast<std::size_t>(decimals));
+  out.append(zeros, '0');
+  out.append(digits);
+  if (decimals > 0) out.insert(out.end() - decimals, DecimalPoint);
+}
+
+}  // namespace
+
+void AppendNumber(std::string& out, double value, int width, int decimals) {
+  decimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
+  if (!std::isfinite(value)) {
+    AppendNonFinite(out, value, width, decimals);
+    return;
   }
+  std::uint64_t units = 0;
+  if (value == 0 || RoundedUnits(std::fabs(value), decimals, units)) {
+    AppendUnits(out, units, value < 0 && units != 0, width, decimals);
+    return;
+  }
+  char buffer[DigitsRoom];
+  const std::string_view digits = RoundedDigits(std::fabs(value), decimals, buffer);
+  AppendDigits(out, digits, value < 0 && !digits.empty(), width, decimals);
 }
 
 char* PutNumber(char* at, double value, int width, int decimals) noexcept {
@@ -210,14 +182,20 @@ char* PutNumber(char* at, double value, int width, int decimals) noexcept {
   return PutUnits(at, units, value < 0 && units != 0, width, decimals);
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value, int width, int decimals) {
   std::string s;
-  AppendNumber(s, value, CurrentWidth, CurrentDecimals);
+  AppendNumber(s, value, width, decimals);
   return s;
 }
 
-void WriteNumber(TOutputSink& file, double value) {
-  file.Write(FormatNumber(value));
+void WriteNumber(TOutputSink& file, double value, int width, int decimals) {
+  file.Write(FormatNumber(value, width, decimals));
+}
+
+void AppendInteger(std::string& out, long value) {
+  char buffer[24];
+  const auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, res.ptr);
 }
 
 void AppendRightJustified(std::string& out, std::string_view text, int width) {
@@ -233,33 +211,6 @@ void WriteRightJustified(TOutputSink& file, std::string_view text, int width) {
 
 void WriteLineEnd(TOutputSink& file) {
   file.Write(LineEnd);
-}
-
-void UseLocaleSeparators(bool useLocale) {
-  if (!useLocale) {
-    Current = TSeparators{};
-    return;
-  }
-  if (!UserSeparatorsKnown) ReadUserLocaleSeparators();
-  Current = UserSeparators;
-}
-
-void ReadUserLocaleSeparators() {
-  UserSeparators = ReadUserLocale();
-  UserSeparatorsKnown = true;
-}
-
-char DecimalSeparator() noexcept {
-  return Current.Decimal;
-}
-char ThousandSeparator() noexcept {
-  return Current.Thousand;
-}
-
-void SetUserLocaleSeparators(char decimal, char thousand) noexcept {
-  UserSeparators.Decimal = decimal != '\0' ? decimal : '.';
-  UserSeparators.Thousand = thousand != '\0' ? thousand : ',';
-  UserSeparatorsKnown = true;
 }
 
 }  // namespace brenlock

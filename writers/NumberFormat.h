@@ -4,7 +4,7 @@
 // number(W, D): the value rounded to D decimals, half away from zero, as its decimal form with 18
 // significant digits gives it (0.125 is "0.13" at 2 decimals); the part before the '.', sign
 // included, left-padded with spaces to at least W characters and never cut; no sign on a value
-// that rounds to zero. The decimal separator is always '.', whatever the locale.
+// that rounds to zero. The decimal separator is always DecimalPoint, whatever the locale.
 //
 // Not-a-number and infinities, which no file reader of the suite accepts either way, are written
 // as "NaN", "Inf" and "-Inf", right-justified in the W + 1 + D characters of a normal value (W
@@ -17,10 +17,9 @@ namespace brenlock {
 
 class TOutputSink;
 
-/// Sets the process-wide number format used by FormatNumber and WriteNumber; initially (18, 2).
-void SetNumberFormat(int width, int decimals) noexcept;
-int NumberWidth() noexcept;
-int NumberDecimals() noexcept;
+/// The decimal separator of every number in the files, whatever the user's locale; the files
+/// carry no thousands separator. The numbers are made with std::to_chars, which knows no locale.
+inline constexpr char DecimalPoint = '.';
 
 /// Appends number(width, decimals) of the value.
 void AppendNumber(std::string& out, double value, int width, int decimals);
@@ -30,9 +29,11 @@ inline constexpr int NumberRoom = 64;
 /// of the many that are written without the general method and it takes at most NumberRoom
 /// characters; otherwise writes nothing and returns null (AppendNumber then writes it).
 char* PutNumber(char* at, double value, int width, int decimals) noexcept;
-/// number(W, D) of the value with the current format.
-std::string FormatNumber(double value);
-void WriteNumber(TOutputSink& file, double value);
+/// number(width, decimals) of the value.
+std::string FormatNumber(double value, int width, int decimals);
+void WriteNumber(TOutputSink& file, double value, int width, int decimals);
+/// Appends the integer in decimal, '-' before a negative one, without leading zeros.
+void AppendInteger(std::string& out, long value);
 
 /// Appends width - length(text) spaces (none when the text is longer), then the text, whole.
 void AppendRightJustified(std::string& out, std::string_view text, int width);
@@ -40,17 +41,5 @@ void WriteRightJustified(TOutputSink& file, std::string_view text, int width);
 /// CR LF.
 void WriteLineEnd(TOutputSink& file);
 inline constexpr std::string_view LineEnd = "\r\n";
-
-/// The process-wide separators used where numbers are shown to the user. false: '.' and ',' (the
-/// writers work with these); true: those of the user's locale, '.' and ',' where it gives none.
-/// The files themselves always carry '.', so their bytes never depend on this switch.
-void UseLocaleSeparators(bool useLocale);
-char DecimalSeparator() noexcept;
-char ThousandSeparator() noexcept;
-/// Reads the user's separators again from the locale the environment names (LC_ALL, LC_NUMERIC,
-/// LANG); done once on first use otherwise.
-void ReadUserLocaleSeparators();
-/// Replaces what the user's locale gives (the window sets it from its own locale; tests use it).
-void SetUserLocaleSeparators(char decimal, char thousand) noexcept;
 
 }  // namespace brenlock

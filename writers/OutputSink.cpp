@@ -8,15 +8,15 @@
 namespace brenlock {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t BufferSize = 1 << 16;
 }
 
-TFileSink::TFileSink(std::string path) : FilePath(std::move(path)) {
-  File = std::fopen(FilePath.c_str(), "wb");
+TFileSink::TFileSink(std::string path) : FPath(std::move(path)) {
+  File = std::fopen(FPath.c_str(), "wb");
   if (File == nullptr) Fail("Cannot create file", errno);
   // Our own buffer collects the lines; stdio's would only copy them once more.
   std::setvbuf(File, nullptr, _IONBF, 0);
-  Buffer.reserve(kBufferSize);
+  Buffer.reserve(BufferSize);
 }
 
 TFileSink::~TFileSink() {
@@ -27,16 +27,16 @@ TFileSink::~TFileSink() {
 }
 
 void TFileSink::Fail(const char* what, int error) {
-  std::string message = std::string(what) + " \"" + FilePath + "\"";
+  std::string message = std::string(what) + " \"" + FPath + "\"";
   if (error != 0) message += std::string(": ") + std::strerror(error);
   throw EInOutError(message);
 }
 
 void TFileSink::Write(std::string_view bytes) {
   if (File == nullptr) Fail("Cannot write file", EBADF);
-  if (Buffer.size() + bytes.size() > kBufferSize) {
+  if (Buffer.size() + bytes.size() > BufferSize) {
     Flush();
-    if (bytes.size() >= kBufferSize) {
+    if (bytes.size() >= BufferSize) {
       errno = 0;
       if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size()) Fail("Cannot write file", errno);
       return;

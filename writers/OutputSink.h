@@ -35,13 +35,13 @@ class TFileSink : public TOutputSink {
 
   void Write(std::string_view bytes) override;
   void Close() override;
-  const std::string& Path() const noexcept { return FilePath; }
+  const std::string& Path() const noexcept { return FPath; }
 
  private:
   void Flush();
   [[noreturn]] void Fail(const char* what, int error);
 
-  std::string FilePath;
+  std::string FPath;
   std::FILE* File = nullptr;
   std::string Buffer;
 };

@@ -1,10 +1,5 @@
 #include "writers/ProjectWriter.h"
 
-#include <charconv>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "writers/FileLibrary.h"
 #include "writers/NumberFormat.h"
 
@@ -12,24 +7,6 @@ namespace brenlock {
 
 bool WriteDataFiles = false;
 double ProjectFeetPerMetre = 1.0 / 0.3048;
-
-namespace {
-
-void AppendInteger(std::string& out, long value) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
-}
-
-struct TLocaleSeparatorsBack {
-  ~TLocaleSeparatorsBack() { UseLocaleSeparators(true); }
-};
-
-struct TPlainSeparatorsBack {
-  ~TPlainSeparatorsBack() { UseLocaleSeparators(false); }
-};
-
-}  // namespace
 
 void WriteBaseLocation(TOutputSink& out, const TProjectFile& project) {
   const TProjectHeader& h = project.Header;
@@ -101,7 +78,6 @@ void WriteFileName(TOutputSink& out, const TCaveFile& file) {
 }
 
 void WriteLinkStations(TOutputSink& out, const TCaveFile& file) {
-  SetNumberFormat(1, 3);
   std::string s;
   for (std::int32_t i = 0; i < file.Links.Count(); ++i) {
     const TLinkStation& link = file.Links.At(i);
@@ -112,11 +88,11 @@ void WriteLinkStations(TOutputSink& out, const TCaveFile& file) {
     if (link.HasLocation) {
       const double divisor = link.InMeters ? ProjectFeetPerMetre : 1.0;
       s += link.InMeters ? "[m," : "[f,";
-      AppendNumber(s, link.X / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.X / divisor, 1, 3);
       s += ',';
-      AppendNumber(s, link.Y / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.Y / divisor, 1, 3);
       s += ',';
-      AppendNumber(s, link.Z / divisor, NumberWidth(), NumberDecimals());
+      AppendNumber(s, link.Z / divisor, 1, 3);
       s += ']';
     }
   }
@@ -143,23 +119,17 @@ void WriteProject(const std::string& path, const std::string& folder, TProjectFi
     rotation.Rotate(path, ".makbk", 5);
     rotation.Creating(path);
     TFileSink out(path);
-    {
-      TLocaleSeparatorsBack restore;
-      UseLocaleSeparators(false);
-      WriteBaseLocation(out, project);
-      WriteProjectOptions(out, project);
-      for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
-        TCaveFile& file = project.Files.GetCaveFile(i);
-        WriteFileEntry(out, file);
-        if (!WriteDataFiles) continue;
-        if (!folder.empty()) file.Header.Folder = folder;
-        const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
-        rotation.Rotate(dataPath, ".datbk", 5);
-        rotation.Creating(dataPath);
-        TPlainSeparatorsBack plainAgain;
-        UseLocaleSeparators(true);
-        WriteSurveyFile(dataPath, file, progress);
-      }
+    WriteBaseLocation(out, project);
+    WriteProjectOptions(out, project);
+    for (std::int32_t i = 0; i < project.Files.Count(); ++i) {
+      TCaveFile& file = project.Files.GetCaveFile(i);
+      WriteFileEntry(out, file);
+      if (!WriteDataFiles) continue;
+      if (!folder.empty()) file.Header.Folder = folder;
+      const std::string dataPath = file.Header.Folder + file.Header.FileName.Str();
+      rotation.Rotate(dataPath, ".datbk", 5);
+      rotation.Creating(dataPath);
+      WriteSurveyFile(dataPath, file, progress);
     }
     out.Write("\x1A");
     out.Close();

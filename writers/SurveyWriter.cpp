@@ -1,29 +1,17 @@
 #include "writers/SurveyWriter.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace brenlock {
 
 namespace {
 
-constexpr std::string_view kEndOfFile = "\x1A";
-constexpr std::string_view kFormFeedLine = "\x0C\r\n";
-
-void AppendInteger(std::string& out, long value) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
-}
+constexpr std::string_view EndOfFile = "\x1A";
+constexpr std::string_view FormFeedLine = "\x0C\r\n";
 
 char Letter(std::string_view letters, unsigned code, char fallback) {
   return code < letters.size() ? letters[code] : fallback;
 }
-
-// Restores the user's separators when a block ends, however it ends.
-struct TLocaleSeparatorsBack {
-  ~TLocaleSeparatorsBack() { UseLocaleSeparators(true); }
-};
 
 }  // namespace
 
@@ -89,20 +77,18 @@ void WriteSurveyHeader(TOutputSink& out, const TSurveyHeader& header) {
   s += TeamLine(header.Team);
   s += LineEnd;
   s += "DECLINATION: ";
-  SetNumberFormat(4, 2);
-  AppendNumber(s, header.Declination, NumberWidth(), NumberDecimals());
+  AppendNumber(s, header.Declination, 4, 2);
   s += "  FORMAT: ";
   s += FormatField(header);
   s += "  CORRECTIONS: ";
-  SetNumberFormat(1, 2);
   for (int i : {0, 2, 1}) {
     s += ' ';
-    AppendNumber(s, header.Corrections[i], NumberWidth(), NumberDecimals());
+    AppendNumber(s, header.Corrections[i], 1, 2);
   }
   s += "  CORRECTIONS2: ";
   for (int i : {0, 2}) {
     s += ' ';
-    AppendNumber(s, header.BackCorrections[i], NumberWidth(), NumberDecimals());
+    AppendNumber(s, header.BackCorrections[i], 1, 2);
   }
   s += LineEnd;
   s += LineEnd;
@@ -117,7 +103,6 @@ void WriteColumnHeader(TOutputSink& out, const TSurveyHeader& header) {
 }
 
 void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& header) {
-  SetNumberFormat(5, 2);
   // The stations and numbers go into a buffer first and into the line with one append; a number
   // PutNumber does not write goes its own way between two parts.
   char text[20 + 21 + 9 * (1 + NumberRoom)];
@@ -166,8 +151,6 @@ void WriteShot(TOutputSink& out, const TShot& shot, const TSurveyHeader& header)
 }
 
 void WriteSurvey(TOutputSink& out, const TSurvey& survey) {
-  TLocaleSeparatorsBack restore;
-  UseLocaleSeparators(false);
   WriteSurveyHeader(out, survey.Header);
   WriteColumnHeader(out, survey.Header);
   // Shot lines go out in batches: one sink call per few hundred lines rather than per line.
@@ -182,7 +165,7 @@ void WriteSurvey(TOutputSink& out, const TSurvey& survey) {
       batch.clear();
     }
   }
-  batch += kFormFeedLine;
+  batch += FormFeedLine;
   out.Write(batch);
 }
 
@@ -193,7 +176,7 @@ void WriteSurveyFile(TOutputSink& out, const TCaveFile& file, const TWriteProgre
     if (progress) progress("Writing Files", i, count);
   }
   if (progress) progress("Done", 100, 100);
-  out.Write(kEndOfFile);
+  out.Write(EndOfFile);
   out.Close();
 }
 

@@ -29,7 +29,7 @@ void WriteSurveyFile(const std::string& path, const TCaveFile& file, const TWrit
 /// The same into a sink, which is closed at the end.
 void WriteSurveyFile(TOutputSink& out, const TCaveFile& file, const TWriteProgress& progress = {});
 
-/// One survey block; the separators are the user's again afterwards, also on failure.
+/// One survey block.
 void WriteSurvey(TOutputSink& out, const TSurvey& survey);
 /// Lines 1 to 7 of a survey block.
 void WriteSurveyHeader(TOutputSink& out, const TSurveyHeader& header);

@@ -102,7 +102,7 @@ QString GridCell(const QTableWidget& grid, int col, int row) {
 }
 
 TForm1::TForm1(QString commandLineFile, QWidget* parent)
-    : QMainWindow(parent), MainDriver(*this), CommandLineFile(std::move(commandLineFile)) {
+    : QMainWindow(parent), FDriver(*this), CommandLineFile(std::move(commandLineFile)) {
   setWindowTitle(QString::fromLatin1(ProgramTitle));
   setWindowIcon(brenlock::ProgramIcon());
   setAcceptDrops(true);
@@ -355,8 +355,8 @@ void TForm1::dropEvent(QDropEvent* event) {
   });
 }
 
-template <typename Command>
-bool TForm1::RunCommand(Command&& command) {
+template <typename TCommand>
+bool TForm1::RunCommand(TCommand&& command) {
   const int depth = BusyDepth;
   std::string failure;
   bool failed = false;
@@ -383,7 +383,7 @@ bool TForm1::LoadPlot(const QString& fileName) {
   FinishSceneBuild();  // the reader refills the plot model first of all
   const bool loaded = RunCommand([this, &fileName] {
     BeginBusy();
-    MainDriver.LoadAndConvert(fileName.toStdString());
+    FDriver.LoadAndConvert(fileName.toStdString());
   });
   ShowCave();
   return loaded;
@@ -393,7 +393,7 @@ void TForm1::Open1Click() {
   if (Busy()) return;
   FinishSceneBuild();  // the reader refills the plot model first of all
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
-  RunCommand([this] { MainDriver.OpenPlotFile(); });
+  RunCommand([this] { FDriver.OpenPlotFile(); });
   ShowCave();
 }
 
@@ -438,7 +438,7 @@ void TForm1::SelectSurveyNode(int section, int indexInSection) {
 
 void TForm1::SaveAs1Click() {
   if (Busy()) return;
-  RunCommand([this] { MainDriver.SaveAs(); });
+  RunCommand([this] { FDriver.SaveAs(); });
 }
 
 void TForm1::Exit1Click() {
@@ -472,7 +472,7 @@ void TForm1::ShowSelectedSurvey() {
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
   CaveSheet->View->SetSelection(fileIndex, surveyIndex);
-  RunCommand([&] { ShowSurveyView(MainDriver.ShowSurvey(fileIndex, surveyIndex)); });
+  RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); });
 }
 
 void TForm1::ShowAbout() {

@@ -64,7 +64,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   explicit TForm1(QString commandLineFile = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  TMainDriver& Driver() noexcept { return MainDriver; }
+  TMainDriver& Driver() noexcept { return FDriver; }
 
   // IMainWindow
   void SetTitle(const std::string& title) override;
@@ -165,8 +165,8 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void SetCommandsEnabled(bool enabled);
   /// Runs a command; a failure ends it and its message is shown once the busy state has ended.
   /// Returns whether it ended without failure.
-  template <typename Command>
-  bool RunCommand(Command&& command);
+  template <typename TCommand>
+  bool RunCommand(TCommand&& command);
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
   /// Draws the file loaded last in the "Cave" tab, once the tab is shown and no load is running.
@@ -179,7 +179,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   /// Selects the tree node of a survey clicked in the cave.
   void SelectSurveyNode(int section, int indexInSection);
 
-  TMainDriver MainDriver;
+  TMainDriver FDriver;
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;

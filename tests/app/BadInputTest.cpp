@@ -17,11 +17,11 @@
 #include "app/Cli.h"
 #include "plot/PlotArray.h"
 #include "tests/app/ConverterFixture.h"
-#include "tests/app/TestFolder.h"
 #include "tests/plot/PlotTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 

@@ -11,11 +11,11 @@
 
 #include "app/SuiteSettings.h"
 #include "tests/app/ConverterFixture.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Cli.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace brenlock::test {
 
@@ -36,7 +36,7 @@ class TConverterTest : public ::testing::Test {
     return RunConvert(args, Out, Err);
   }
 
-  TTestFolder Dir;
+  TTempFolder Dir;
   std::ostringstream Out;
   std::ostringstream Err;
   std::optional<std::string> OldConfig;

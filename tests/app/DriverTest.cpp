@@ -12,11 +12,11 @@
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -140,7 +140,7 @@ std::vector<TFailingLoad> FailingLoads() {
 
 TEST(Driver, SaveAsBeforeAnyLoadOnlySaysSo) {
   PlotModel().PlotLoaded = false;  // the state of a program that has read nothing yet
-  TTestFolder dir;
+  TTempFolder dir;
   TFakeWindow window;
   window.SaveAnswer = dir / "x.mak";
   TMainDriver driver(window);
@@ -151,7 +151,7 @@ TEST(Driver, SaveAsBeforeAnyLoadOnlySaysSo) {
 }
 
 TEST(Driver, LoadShowsTheFileBuildsTheTreeAndSelectsTheFirstSurvey) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::copy_file(SamplePlot(), dir / "cave.plt");
   TFakeWindow window;
   TMainDriver driver(window);
@@ -198,7 +198,7 @@ TEST(Driver, LoadShowsTheFileBuildsTheTreeAndSelectsTheFirstSurvey) {
 }
 
 TEST(Driver, TreeIconsFollowTheSurveyKind) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "k.plt",
             PlotText({"SMAIN", "N S1 D 1 1 2000", "M 0 0 0 SA1", "X 0 0 0 0 0 0", "F V1",
                       "L 0 0 0 SA1 P 0 0 0 0 V 3", "X 0 0 0 0 0 0", "F V2 R 1 9", "X 0 0 0 0 0 0"}));
@@ -229,7 +229,7 @@ TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
       {"one survey", {"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}, 2, 1},
   };
   for (const Case& c : cases) {
-    TTestFolder dir;
+    TTempFolder dir;
     WriteFile(dir / "p.plt", PlotText(c.lines));
     TFakeWindow window;
     TMainDriver driver(window);
@@ -242,7 +242,7 @@ TEST(Driver, SmallTreesLoadWithoutErrorAndSelectWhatThereIs) {
 }
 
 TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::copy_file(SamplePlot(), dir / "cave.plt");
   WriteFile(dir / "bad.plt", PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 x 0 SA2"}));
   TFakeWindow window;
@@ -271,7 +271,7 @@ TEST(Driver, FailedLoadKeepsWhatTheWindowShowed) {
 TEST(Driver, FailedLoadsKeepThePreviousFileInFull) {
   for (const TFailingLoad& c : FailingLoads()) {
     SCOPED_TRACE(c.Name);
-    TTestFolder dir;
+    TTempFolder dir;
     fs::copy_file(SamplePlot(), dir / "cave.plt");
     const std::string bad = dir / (std::string(c.Name) + ".plt");
     if (c.Text != "<missing>") WriteFile(bad, c.Text);
@@ -303,7 +303,7 @@ TEST(Driver, FailedLoadsKeepThePreviousFileInFull) {
 TEST(Driver, AFailedFirstLoadLeavesTheStartState) {
   for (const TFailingLoad& c : FailingLoads()) {
     SCOPED_TRACE(c.Name);
-    TTestFolder dir;
+    TTempFolder dir;
     const std::string bad = dir / (std::string(c.Name) + ".plt");
     if (c.Text != "<missing>") WriteFile(bad, c.Text);
     TFakeWindow window;
@@ -325,7 +325,7 @@ TEST(Driver, AFailedFirstLoadLeavesTheStartState) {
 }
 
 TEST(Driver, AFileWithoutPlotDataNamesItself) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "picture.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -339,7 +339,7 @@ TEST(Driver, AFileWithoutPlotDataNamesItself) {
 }
 
 TEST(Driver, EachLoadEmptiesTheSurveyFieldsBeforeItSelects) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::copy_file(SamplePlot(), dir / "cave.plt");
   WriteFile(dir / "sections.plt", PlotText({"SFIRST", "SSECOND"}));
   TFakeWindow window;
@@ -357,7 +357,7 @@ TEST(Driver, EachLoadEmptiesTheSurveyFieldsBeforeItSelects) {
 // --- saving ----------------------------------------------------------------------------------------
 
 TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::create_directory(dir / "plots");
   WriteFile(dir / "plots/Two.PLT",
             PlotText({"SNORTH", "N A D 1 1 2000", "M 0 0 0 SA1", "D 10 0 0 SA2", "X 0 0 0 0 0 0", "SSOUTH",
@@ -393,7 +393,7 @@ TEST(Driver, SaveAsWritesProjectAndDataFilesIntoRecon) {
 }
 
 TEST(Driver, SaveFailsWhenReconCannotBeMade) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -412,7 +412,7 @@ TEST(Driver, SaveFailsWhenReconCannotBeMade) {
 }
 
 TEST(Driver, ShowSurveyFillsFieldsAndGrid) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::vector<std::string> lines = {
       "ONorth American 1927",
       "SMAIN",
@@ -467,7 +467,7 @@ TEST(Driver, ShowSurveyFillsFieldsAndGrid) {
 }
 
 TEST(Driver, ShowSurveyOfSectionNodesAndIndicesOutOfRange) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "X 0 0 0 0 0 0"}));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -487,7 +487,7 @@ TEST(Driver, ShowSurveyOfSectionNodesAndIndicesOutOfRange) {
 }
 
 TEST(Driver, OpenPlotFileAsksInThePlotFolder) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN"}));
   TFakeWindow window;
   TMainDriver driver(window);
@@ -522,7 +522,7 @@ TEST(Driver, ProjectPathIsInReconUnlessTheChosenFolderIsRecon) {
   for (const auto& c : cases) EXPECT_EQ(TMainDriver::ProjectPathFor(c.Chosen), c.Project) << c.Chosen;
 
   // A bare name is in the working folder, which may itself be "Recon".
-  TTestFolder dir;
+  TTempFolder dir;
   fs::create_directories(dir / "Recon");
   const fs::path working = fs::current_path();
   fs::current_path(dir.Path());
@@ -535,7 +535,7 @@ TEST(Driver, ProjectPathIsInReconUnlessTheChosenFolderIsRecon) {
 }
 
 TEST(Driver, SaveAsAsksAboutTheProjectFileItReallyReplaces) {
-  TTestFolder dir;
+  TTempFolder dir;
   fs::create_directory(dir / "plots");
   WriteFile(dir / "plots/Two.PLT",
             PlotText({"SNORTH", "N A D 1 1 2000", "M 0 0 0 SA1", "D 10 0 0 SA2", "X 0 0 0 0 0 0"}));
@@ -575,7 +575,7 @@ TEST(Driver, SaveAsAsksAboutTheProjectFileItReallyReplaces) {
 }
 
 TEST(Driver, SaveAsRefusesAProjectNamedLikeADataFile) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "p.plt", PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 0 0 SA2", "X 0 0 0 0 0 0",
                                      "S SIDE WAY", "N B D 1 1 2000", "X 0 0 0 0 0 0"}));
   TFakeWindow window;

@@ -4,12 +4,10 @@
 // is gone, the save succeeds and the earlier versions are generation 1.
 
 #include <dlfcn.h>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +22,8 @@
 
 #include "app/Cli.h"
 #include "tests/app/ConverterFixture.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 
 // --- file operations that fail ----------------------------------------------------------------------
 // While armed, the renames, the files opened for writing, their writes and their closing inside
@@ -121,7 +120,8 @@ class TFailingFileOperation {
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TFileSizeLimit;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -143,29 +143,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   }
   return entries;
 }
-
-// Files larger than `bytes` cannot be written while it lives: a write that would pass the limit
-// fails part-way with "File too large", as on a full disk.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &Old);
-    rlimit limit = Old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit Old{};
-  void (*OldHandler)(int) = nullptr;
-};
 
 class FailedSave : public brenlock::test::TConverterTest {
  protected:

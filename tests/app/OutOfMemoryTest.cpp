@@ -25,11 +25,11 @@
 #include "survey/PlotConversion.h"
 #include "survey/ProjectModel.h"
 #include "tests/app/ConverterFixture.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/app/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using brenlock::test::TTestFolder;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
 namespace {
@@ -40,7 +40,7 @@ class TEnvironment {
 }  // namespace
 
 TEST(SuiteSettings, DataFolderFollowsXdgConfigHomeAndIsCreated) {
-  TTestFolder dir;
+  TTempFolder dir;
   TEnvironment xdg("XDG_CONFIG_HOME", dir.Path().string());
   InitSuiteSettings();
   EXPECT_EQ(SuiteDataFolder, dir / "quarvel/");
@@ -54,7 +54,7 @@ TEST(SuiteSettings, DataFolderFollowsXdgConfigHomeAndIsCreated) {
 }
 
 TEST(SuiteSettings, DataFolderDefaultsToDotConfigUnderHome) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::filesystem::create_directory(dir / ".config");
   TEnvironment home("HOME", dir.Path().string());
   for (const std::optional<std::string>& xdg : {std::optional<std::string>(), std::optional<std::string>(""),
@@ -66,7 +66,7 @@ TEST(SuiteSettings, DataFolderDefaultsToDotConfigUnderHome) {
 }
 
 TEST(SuiteSettings, MissingParentsAreMadeAndAFolderThatCannotBeIsIgnored) {
-  TTestFolder dir;
+  TTempFolder dir;
   {
     // A fresh account: not even the settings base exists yet.
     TEnvironment xdg("XDG_CONFIG_HOME", dir / "missing/parent");
@@ -107,7 +107,7 @@ TEST(SuiteSettings, UnitsSetting) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    TTestFolder dir;
+    TTempFolder dir;
     TEnvironment xdg("XDG_CONFIG_HOME", dir.Path().string());
     std::filesystem::create_directory(dir / "quarvel");
     if (c.file) WriteFile(dir / "quarvel/Quarv32.ini", c.file);

@@ -7,6 +7,7 @@
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
+#include "tests/support/TempFolder.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
@@ -34,7 +35,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -125,12 +125,14 @@ class TMainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> Temp;
+  std::unique_ptr<brenlock::test::TTempFolder> Temp;
   QString OriginalFolder;
+
+  QString TempPath() const { return QString::fromStdString(Temp->Path().string()); }
 
   // A copy of a fixture in the test's own folder, so saves never write into the sources.
   QString Fixture(const QString& name, const QString& folder = {}) {
-    const QString target = QDir(folder.isEmpty() ? Temp->path() : folder).filePath(name);
+    const QString target = QDir(folder.isEmpty() ? TempPath() : folder).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(DataDir + QLatin1Char('/') + name, target)) qFatal("cannot copy fixture");
     return target;
@@ -139,9 +141,8 @@ class TMainWindowTest : public QObject {
  private slots:
   void init() {
     OriginalFolder = QDir::currentPath();
-    Temp = std::make_unique<QTemporaryDir>();
-    QVERIFY(Temp->isValid());
-    HistoryIniPath = QDir(Temp->path()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
+    Temp = std::make_unique<brenlock::test::TTempFolder>();
+    HistoryIniPath = QDir(TempPath()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
     PlotModel().PlotLoaded = false;  // each test starts as the program starts: nothing read yet
   }
   void cleanup() {
@@ -433,7 +434,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
     const QStringList before = Shown(form);
-    const QString bad = QDir(Temp->path()).filePath("bad.plt");
+    const QString bad = QDir(TempPath()).filePath("bad.plt");
     if (bytes != "<missing>") {
       QFile file(bad);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -446,12 +447,12 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.TreeBuilds, 1);
 
     // Save As proposes and writes the file shown.
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
     QCOMPARE(form.Errors.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(form.SaveProposals.at(0)), QDir(Temp->path()).filePath("mixed.mak"));
+    QCOMPARE(QString::fromStdString(form.SaveProposals.at(0)), QDir(TempPath()).filePath("mixed.mak"));
     QStringList written = QDir(chosen + "/Recon").entryList(QDir::Files);
     written.sort(Qt::CaseInsensitive);
     QCOMPARE(written, (QStringList{"cave.mak", "MAIN.dat", "SIDE.dat"}));
@@ -460,7 +461,7 @@ class TMainWindowTest : public QObject {
   void failedFirstLoadLeavesTheStartState() {
     TTestForm form;
     const QStringList before = Shown(form);
-    const QString bad = QDir(Temp->path()).filePath("empty.plt");
+    const QString bad = QDir(TempPath()).filePath("empty.plt");
     QFile(bad).open(QIODevice::WriteOnly);
     QVERIFY(!form.LoadPlot(bad));
     QCOMPARE(form.Errors, std::vector<std::string>{bad.toStdString() +
@@ -477,7 +478,7 @@ class TMainWindowTest : public QObject {
     form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
     QCOMPARE(GridRowCount(*form.ShotGrid), 31);
     // Position 1 of this file is a section: its file fields show, no survey does.
-    const QString plot = QDir(Temp->path()).filePath("sections.plt");
+    const QString plot = QDir(TempPath()).filePath("sections.plt");
     QFile file(plot);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SFIRST\r\nSSECOND\r\nN X D 1 1 2000\r\nX 0 0 0 0 0 0\r\n");
@@ -494,7 +495,7 @@ class TMainWindowTest : public QObject {
 
   void missingFileShowsMessage() {
     TTestForm form;
-    QVERIFY(!form.LoadPlot(QDir(Temp->path()).filePath("absent.plt")));
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
     QCOMPARE(form.Errors.size(), std::size_t(1));
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
   }
@@ -512,25 +513,25 @@ class TMainWindowTest : public QObject {
 
   void saveAsBeforeLoadRefuses() {
     TTestForm form;
-    form.SaveAnswer = QDir(Temp->path()).filePath("out.mak").toStdString();
+    form.SaveAnswer = QDir(TempPath()).filePath("out.mak").toStdString();
     form.SaveAs1->trigger();
     QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
     QVERIFY(form.SaveProposals.empty());
     QVERIFY(form.Errors.empty());
-    QVERIFY(!QDir(Temp->path()).exists("Recon"));
+    QVERIFY(!QDir(TempPath()).exists("Recon"));
   }
 
   void saveAsWritesIntoRecon() {
     TTestForm form;
     const QString plot = Fixture("mixed.plt");
     QVERIFY(form.LoadPlot(plot));
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
     form.SaveAs1->trigger();
     QVERIFY2(form.Errors.empty(), form.Errors.empty() ? "" : form.Errors[0].c_str());
     QCOMPARE(form.SaveProposals.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(form.SaveProposals[0]), QDir(Temp->path()).filePath("mixed.mak"));
+    QCOMPARE(QString::fromStdString(form.SaveProposals[0]), QDir(TempPath()).filePath("mixed.mak"));
     // The project and the data files it names by their bare names, side by side.
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/cave.mak")));
     QVERIFY(QFile::exists(QDir(chosen).filePath("Recon/MAIN.dat")));
@@ -548,7 +549,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     form.RealOverwriteQuestion = true;
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
-    const QString chosen = QDir(Temp->path()).filePath("chosen");
+    const QString chosen = QDir(TempPath()).filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
     QFile(QDir(chosen).filePath("cave.mak")).open(QIODevice::WriteOnly);  // the name chosen exists
     form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
@@ -584,7 +585,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
     // "Recon" cannot be made: a file of that name is in the way.
-    const QString chosen = QDir(Temp->path()).filePath("blocked");
+    const QString chosen = QDir(TempPath()).filePath("blocked");
     QVERIFY(QDir().mkpath(chosen));
     QFile blocker(QDir(chosen).filePath("Recon"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -608,7 +609,7 @@ class TMainWindowTest : public QObject {
     form.OpenAnswer.reset();
     form.Open1->trigger();
     QCOMPARE(QDir(QString::fromStdString(form.OpenRequests[1].InitialFolder)).canonicalPath(),
-             QDir(Temp->path()).canonicalPath());
+             QDir(TempPath()).canonicalPath());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
     QVERIFY(form.Errors.empty());
   }
@@ -618,7 +619,7 @@ class TMainWindowTest : public QObject {
   // Section MAIN: A, a leg 100 ft east from the origin; B, a leg north 50 ft off it. Section SIDE:
   // C, a leg east beyond them.
   QString CavePlot() {
-    const QString path = QDir(Temp->path()).filePath(QStringLiteral("cave.plt"));
+    const QString path = QDir(TempPath()).filePath(QStringLiteral("cave.plt"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the plot");
     file.write(
@@ -695,7 +696,7 @@ class TMainWindowTest : public QObject {
 
     form.PageControl1->setCurrentWidget(form.SurveysSheet);
     QVERIFY(form.LoadPlot(Fixture("second.PLT")));
-    const QString empty = QDir(Temp->path()).filePath(QStringLiteral("empty.plt"));
+    const QString empty = QDir(TempPath()).filePath(QStringLiteral("empty.plt"));
     QFile(empty).open(QIODevice::WriteOnly);
     QVERIFY(!form.LoadPlot(empty));  // no plot data
     form.OpenAnswer = Fixture("broken.plt").toStdString();
@@ -729,7 +730,7 @@ class TMainWindowTest : public QObject {
     TTestForm form;
     QStringList paths;
     for (int i = 1; i <= 6; ++i) {
-      const QString path = QDir(Temp->path()).filePath(QStringLiteral("cave%1.plt").arg(i));
+      const QString path = QDir(TempPath()).filePath(QStringLiteral("cave%1.plt").arg(i));
       QVERIFY(QFile::copy(DataDir + "/second.PLT", path));
       QVERIFY(form.LoadPlot(path));
       paths.prepend(path);
@@ -777,7 +778,7 @@ class TMainWindowTest : public QObject {
     QStringList history = text.mid(start).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     history.removeFirst();
     while (!history.isEmpty() && history.last().startsWith('[')) history.removeLast();
-    QStringList expected{"Count=5", "Path0=" + QDir(Temp->path()).filePath("second.PLT")};
+    QStringList expected{"Count=5", "Path0=" + QDir(TempPath()).filePath("second.PLT")};
     for (int i = 0; i < 4; ++i) expected << QStringLiteral("Path%1=/caves/old%2.plt").arg(i + 1).arg(i);
     QCOMPARE(history, expected);
     QVERIFY(text.contains("Keep=1"));
@@ -816,7 +817,7 @@ class TMainWindowTest : public QObject {
   void shownWindowLoadsWithoutActivation() {
     // A relative argument, as a shell passes it; the recent-files entry gets the full path.
     const QString plot = Fixture("mixed.plt");
-    QDir::setCurrent(Temp->path());
+    QDir::setCurrent(TempPath());
     TTestForm form(QStringLiteral("mixed.plt"));
     form.show();
     QTRY_COMPARE(form.TreeBuilds, 1);
@@ -826,7 +827,7 @@ class TMainWindowTest : public QObject {
   }
 
   void missingCommandLineFileIsIgnored() {
-    TTestForm form(QDir(Temp->path()).filePath("absent.plt"));
+    TTestForm form(QDir(TempPath()).filePath("absent.plt"));
     form.FormActivate();
     QCOMPARE(form.TreeBuilds, 0);
     QVERIFY(form.Errors.empty());
@@ -844,7 +845,7 @@ class TMainWindowTest : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     TTestForm form;
-    const QString path = name.endsWith(".txt") ? QDir(Temp->path()).filePath(name) : Fixture(name);
+    const QString path = name.endsWith(".txt") ? QDir(TempPath()).filePath(name) : Fixture(name);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -904,26 +905,26 @@ class TMainWindowTest : public QObject {
   void openDialogIsConfigured() {
     TTestForm form;
     TOpenRequest request{"Open Plot File", "Quarvel Plot Files|*.plt;*.plf|All Files|*.*",
-                         Temp->path().toStdString(), "*.PLT;*.PLF"};
+                         TempPath().toStdString(), "*.PLT;*.PLF"};
     auto dialog = form.MakeOpenDialog(request);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Plot File"));
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->nameFilters().first(), QStringLiteral("Quarvel Plot Files (*.plt *.plf)"));
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(TempPath()).canonicalPath());
   }
 
   void saveDialogIsConfigured() {
     TTestForm form;
-    auto dialog = form.MakeSaveDialog(QDir(Temp->path()).filePath("cave.mak").toStdString());
+    auto dialog = form.MakeSaveDialog(QDir(TempPath()).filePath("cave.mak").toStdString());
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     // The driver asks about the project file really replaced, not the dialog about the name chosen.
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mak"));
     QCOMPARE(dialog->nameFilters(), (QStringList{"Project File (*.mak)", "All Files (*)"}));
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(Temp->path()).canonicalPath());
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(TempPath()).canonicalPath());
   }
 
   void dialogsReturnTheChosenFile_data() {
@@ -949,7 +950,7 @@ class TMainWindowTest : public QObject {
       dialog->selectFile(typed);
       static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
     });
-    const std::string folder = Temp->path().toStdString();
+    const std::string folder = TempPath().toStdString();
     const std::optional<std::string> chosen =
         save ? form.AskSaveFileName(folder + "/mixed.mak")
              : form.AskOpenFileName(
@@ -958,7 +959,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(chosen.has_value());
     QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).fileName(), expected);
     QCOMPARE(QFileInfo(QString::fromStdString(*chosen)).absoluteDir().canonicalPath(),
-             QDir(Temp->path()).canonicalPath());
+             QDir(TempPath()).canonicalPath());
   }
 
   void treeIconsAreDistinctAndSharp() {

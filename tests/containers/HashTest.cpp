@@ -110,7 +110,7 @@ namespace {
 // The bucket of a key by the plain formula: FNV-1a of the bytes, folded to `bits` bits.
 std::int32_t ReferenceBucket(const std::string& key, int bits) {
   std::uint32_t h = 2166136261u;
-  for (unsigned char c : key) h = (h ^ c) * 16777619u;
+  for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return static_cast<std::int32_t>((h ^ (h >> bits)) & ((1u << bits) - 1));
 }
 

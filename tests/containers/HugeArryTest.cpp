@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,4 +300,64 @@ TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
     EXPECT_EQ(THugeArray::LiveBytes(), before + v.AllocatedBytes());
   }
   EXPECT_EQ(THugeArray::LiveBytes(), before);
+}
+
+namespace {
+
+// An object that counts how many of its kind are alive.
+struct TCounted {
+  explicit TCounted(int value = 0) : Value(value) { ++Alive; }
+  ~TCounted() { --Alive; }
+  TCounted(const TCounted&) = delete;
+  TCounted& operator=(const TCounted&) = delete;
+  int Value;
+  static inline int Alive = 0;
+};
+
+std::vector<int> Values(const TOwningArray<TCounted>& a) {
+  std::vector<int> v;
+  for (std::int32_t i = 0; i < a.Count(); ++i) v.push_back(a.Item(i).Value);
+  return v;
+}
+
+}  // namespace
+
+TEST(OwningArray, OwnsWhatItHoldsAndFreesItOnEveryWayOut) {
+  {
+    TOwningArray<TCounted> a(1);
+    a.AddNew(1);
+    a.Add(std::make_unique<TCounted>(3));
+    ASSERT_NE(a.Insert(std::make_unique<TCounted>(2), 1), nullptr);
+    ASSERT_NE(a.Insert(std::make_unique<TCounted>(4), 3), nullptr);  // at Count: appended
+    EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 4}));
+    // Outside 0..Count the object is freed and nothing changes.
+    EXPECT_EQ(a.Insert(std::make_unique<TCounted>(9), 5), nullptr);
+    EXPECT_EQ(a.Insert(std::make_unique<TCounted>(9), -1), nullptr);
+    EXPECT_EQ(TCounted::Alive, 4);
+
+    a.Delete(0);
+    a.Delete(3);  // out of range: nothing
+    EXPECT_EQ(Values(a), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(TCounted::Alive, 3);
+    a.Item(1).Value = 30;  // the objects themselves, not copies
+    const TOwningArray<TCounted>& view = a;
+    EXPECT_EQ(view.Item(1).Value, 30);
+
+    a.Clear();
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(TCounted::Alive, 0);
+    a.AddNew(5);
+    a.AddNew(6);
+  }
+  EXPECT_EQ(TCounted::Alive, 0);  // the destructor frees what is left
+
+  // Without room for the record, the object offered is freed and the array stays as it was.
+  TOwningArray<TCounted> full(4);
+  for (int i = 0; i < 4; ++i) full.AddNew(i);
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes());
+  EXPECT_THROW(full.Add(std::make_unique<TCounted>(7)), std::bad_alloc);
+  EXPECT_THROW(full.Insert(std::make_unique<TCounted>(8), 0), std::bad_alloc);
+  THugeArray::SetAllocationLimit(0);
+  EXPECT_EQ(Values(full), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(TCounted::Alive, 4);
 }

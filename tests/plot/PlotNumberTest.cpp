@@ -54,7 +54,7 @@ TEST(PlotNumbers, CoordinatesReadExactly) {
   for (int i = 0; i < 3000; ++i) {
     // Random decimals of 1 to 19 digits with 0 to 19 of them after the point, either sign.
     const int digits = 1 + static_cast<int>(random() % 19);
-    const int decimals = static_cast<int>(random() % (digits + 1));
+    const int decimals = static_cast<int>(random() % static_cast<std::uint64_t>(digits + 1));
     std::string t = random() % 2 ? "-" : "";
     for (int d = 0; d < digits; ++d) {
       if (d == digits - decimals) t += '.';
@@ -75,7 +75,8 @@ TEST(PlotNumbers, CoordinatesReadExactly) {
     const T3DVector& v = model.PlotPoints->At(p).Position;
     const double read[3] = {v.Y, v.X, v.Z};
     for (int k = 0; k < 3; ++k) {
-      const std::string& text = texts[(static_cast<std::size_t>(p) * 3 + k) % texts.size()];
+      const std::string& text =
+          texts[(static_cast<std::size_t>(p) * 3 + static_cast<std::size_t>(k)) % texts.size()];
       EXPECT_EQ(std::bit_cast<std::uint64_t>(read[k]), std::bit_cast<std::uint64_t>(Reference(text))) << text;
     }
   }

@@ -244,7 +244,7 @@ const TPointCase PointCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plot, PointLine, ::testing::ValuesIn(PointCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PlotReader, StationAtLineEndLeavesNoOptionsAndDoesNotTakeTheNextLine) {
   const TLoad r = Load("M 0 0 0 SA1\nD 1 2 3 SA2 P 1 2 3 4\n");
@@ -369,7 +369,7 @@ const THeaderCase HeaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plot, HeaderLine, ::testing::ValuesIn(HeaderCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PlotReader, SurveyFieldsAndPlotDates) {
   const TLoad r = Load(
@@ -462,7 +462,7 @@ const TPlotWideCase PlotWideCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plot, PlotWide, ::testing::ValuesIn(PlotWideCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PlotReader, SectionsAndFixedStations) {
   const TLoad r = Load(
@@ -678,7 +678,7 @@ const TNumberCase NumberCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plot, NumberText, ::testing::ValuesIn(NumberCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PlotReader, RealsAreCorrectlyRounded) {
   const char* texts[] = {"0.1",

@@ -7,16 +7,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "plot/PlotReader.h"
+#include "tests/support/TempFolder.h"
 
 namespace brenlock::test {
 
@@ -24,12 +23,8 @@ namespace brenlock::test {
 /// when the test ends.
 inline std::filesystem::path TempDir() {
   struct TRemover : ::testing::EmptyTestEventListener {
-    std::filesystem::path Dir;
-    void OnTestEnd(const ::testing::TestInfo&) override {
-      std::error_code ignored;
-      if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
-      Dir.clear();
-    }
+    std::unique_ptr<TTempFolder> Folder;
+    void OnTestEnd(const ::testing::TestInfo&) override { Folder.reset(); }
   };
   // The listener list owns the remover.
   static TRemover* const remover = [] {
@@ -37,18 +32,13 @@ inline std::filesystem::path TempDir() {
     ::testing::UnitTest::GetInstance()->listeners().Append(r);
     return r;
   }();
-  if (remover->Dir.empty()) {
-    remover->Dir = std::filesystem::temp_directory_path() /
-                   ("brenlock_plot_test_" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(remover->Dir);
-  }
-  return remover->Dir;
+  if (!remover->Folder) remover->Folder = std::make_unique<TTempFolder>();
+  return remover->Folder->Path();
 }
 
 inline std::string WriteTemp(const std::string& name, const std::string& bytes) {
   const auto path = TempDir() / name;
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteFile(path, bytes);
   return path.string();
 }
 

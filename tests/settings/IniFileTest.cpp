@@ -1,11 +1,8 @@
 #include "settings/IniFile.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,15 +11,17 @@
 #include <vector>
 
 #include "containers/Errors.h"
-#include "tests/app/TestFolder.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
-using brenlock::test::TTestFolder;
+using brenlock::test::TFileSizeLimit;
+using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
-  TTestFolder dir;
+  TTempFolder dir;
   TIniFile missing(dir / "none.ini");
   EXPECT_EQ(missing.ReadInteger("History", "Count", 7), 7);
   EXPECT_EQ(missing.ReadString("History", "Path0", "x"), "x");
@@ -36,7 +35,7 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
 
 TEST(IniFile, ReadsLfAndCrLfLinesWithNamesInAnyCase) {
   for (const char* eol : {"\n", "\r\n"}) {
-    TTestFolder dir;
+    TTempFolder dir;
     const std::string e = eol;
     WriteFile(dir / "a.ini", "; comment" + e + "[units]" + e + "  InternationalFoot = 0 " + e + "[History]" +
                                  e + "Path0=C:\\caves\\a b.plt" + e + "Empty=" + e + "Path1=last");
@@ -60,14 +59,14 @@ TEST(IniFile, IntegersThatAreNotIntegersGiveTheDefault) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    TTestFolder dir;
+    TTempFolder dir;
     WriteFile(dir / "a.ini", std::string("[S]\r\nK=") + c.text + "\r\n");
     EXPECT_EQ(TIniFile(dir / "a.ini").ReadInteger("S", "K", 99), c.expected) << '"' << c.text << '"';
   }
 }
 
 TEST(IniFile, WritingKeepsOtherSectionsAndKeysAndWritesCrLf) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "a.ini", "[Units]\nInternationalFoot=0\n\n[History]\nCount=1\nPath0=old\n\n[Later]\nX=1\n");
   TIniFile ini(dir / "a.ini");
   ini.WriteString("History", "Path0", "new");
@@ -80,7 +79,7 @@ TEST(IniFile, WritingKeepsOtherSectionsAndKeysAndWritesCrLf) {
 }
 
 TEST(IniFile, WritingCreatesAMissingFile) {
-  TTestFolder dir;
+  TTempFolder dir;
   TIniFile ini(dir / "new.ini");
   ini.WriteInteger("History", "Count", 0);
   EXPECT_EQ(ReadFile(dir / "new.ini"), "[History]\r\nCount=0\r\n");
@@ -88,7 +87,7 @@ TEST(IniFile, WritingCreatesAMissingFile) {
 }
 
 TEST(IniFile, EraseSectionRemovesOnlyThatSection) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "a.ini", "[A]\r\nK=1\r\n[History]\r\nCount=8\r\nPath7=x\r\n[B]\r\nK=2\r\n");
   TIniFile ini(dir / "a.ini");
   ini.EraseSection("history");
@@ -102,7 +101,7 @@ TEST(IniFile, EraseSectionRemovesOnlyThatSection) {
 }
 
 TEST(IniFile, FailedWritesThrow) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::filesystem::create_directory(dir / "folder.ini");  // a folder where the file should be
   TIniFile ini(dir / "folder.ini");
   EXPECT_EQ(ini.ReadInteger("History", "Count", 4), 4);
@@ -118,29 +117,6 @@ TEST(IniFile, FailedWritesThrow) {
 }
 
 namespace {
-
-// Files larger than `bytes` cannot be written while it lives: a write that would pass the limit
-// fails part-way, as on a full disk.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &Old);
-    rlimit limit = Old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit Old{};
-  void (*OldHandler)(int) = nullptr;
-};
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -167,7 +143,7 @@ TEST(IniFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
   };
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
-    TTestFolder dir;
+    TTempFolder dir;
     WriteFile(dir / "Zeraru32.ini", others);
     TIniFile ini(dir / "Zeraru32.ini");
     try {
@@ -183,7 +159,7 @@ TEST(IniFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
 }
 
 TEST(IniFile, AWriteKeepsALinkAndTheFileMode) {
-  TTestFolder dir;
+  TTempFolder dir;
   std::filesystem::create_directory(dir / "real");
   WriteFile(dir / "real/a.ini", "[A]\r\nK=1\r\n");
   std::filesystem::permissions(dir / "real/a.ini", std::filesystem::perms(0640));
@@ -196,7 +172,7 @@ TEST(IniFile, AWriteKeepsALinkAndTheFileMode) {
 }
 
 TEST(IniFile, ASectionIsReadAndWrittenWhole) {
-  TTestFolder dir;
+  TTempFolder dir;
   WriteFile(dir / "a.ini",
             "[A]\r\nK=1\r\n[history]\r\nCount=9\r\npath0 = one \r\nStray=x\r\nPATH0=second\r\n\r\n"
             "[B]\r\nK=2\r\n[History]\r\nPath5=later\r\n");

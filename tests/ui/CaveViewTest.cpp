@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "plot/PlotReader.h"
+#include "tests/support/TempFolder.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "view/CaveFrame.h"
@@ -69,6 +69,11 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
                Qt::MouseButtons buttons) {
   QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(&widget, &event);
+}
+
+// A path in a temporary folder.
+QString PathIn(const brenlock::test::TTempFolder& folder, const char* name) {
+  return QString::fromStdString(folder / name);
 }
 
 // A page whose export asks nothing: the answers are set beforehand.
@@ -265,8 +270,8 @@ class CaveViewTest : public QObject {
     const TCaveFrame frame = BuildFrame(*View->Scene(), View->Viewport(), options);
     QVERIFY(frame.Groups.size() >= 2);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cave.svg"));
+    const brenlock::test::TTempFolder dir;
+    const QString path = PathIn(dir, "cave.svg");
     QVERIFY(View->ExportSvg(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -288,8 +293,8 @@ class CaveViewTest : public QObject {
   }
 
   void pngExportAtTheChosenSize() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cave.png"));
+    const brenlock::test::TTempFolder dir;
+    const QString path = PathIn(dir, "cave.png");
     View->SetSelection(0, 1);
     QVERIFY(View->ExportPng(path, QSize(800, 700)));
     const QImage image(path);
@@ -301,12 +306,13 @@ class CaveViewTest : public QObject {
   }
 
   void exportFailuresSayWhy() {
-    QTemporaryDir dir;
+    const brenlock::test::TTempFolder dir;
+    const QString folder = QString::fromStdString(dir.Path().string());
     QString error;
     // A folder where the file should be, and a folder that does not exist.
-    QVERIFY(!View->ExportPng(dir.path(), QSize(100, 100), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Could not write ") + dir.path()), qPrintable(error));
-    const QString missing = dir.filePath(QStringLiteral("no/such/folder/cave.svg"));
+    QVERIFY(!View->ExportPng(folder, QSize(100, 100), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Could not write ") + folder), qPrintable(error));
+    const QString missing = PathIn(dir, "no/such/folder/cave.svg");
     QVERIFY(!View->ExportSvg(missing, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Could not write ") + missing), qPrintable(error));
     QVERIFY(!QFile::exists(missing));
@@ -358,16 +364,16 @@ class CaveViewTest : public QObject {
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.View->SetScene(TinyCave());
-    QTemporaryDir dir;
-    page.Path = dir.filePath(QStringLiteral("view.png"));
+    const brenlock::test::TTempFolder dir;
+    page.Path = PathIn(dir, "view.png");
     page.Size = QSize(321, 123);
     page.ExportButton->click();
     QCOMPARE(QImage(*page.Path).size(), QSize(321, 123));
-    page.Path = dir.filePath(QStringLiteral("view.SVG"));
+    page.Path = PathIn(dir, "view.SVG");
     page.ExportView();
     QVERIFY(QFile::exists(*page.Path));
     QVERIFY(page.Error.isEmpty());
-    page.Path = dir.filePath(QStringLiteral("missing/view.png"));
+    page.Path = PathIn(dir, "missing/view.png");
     page.ExportView();
     QVERIFY(page.Error.contains(QStringLiteral("missing/view.png")));
   }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 namespace fs = std::filesystem;
 
 TEST(FileLibrary, ChangeFileExt) {
@@ -39,7 +39,7 @@ TEST(FileLibrary, SixSavesKeepFiveGenerationsNewestFirst) {
   TTempFolder dir;
   const std::string cave = dir / "CAVE.mak";
   RotateBackups(cave, ".makbk", 5);  // first save: nothing to back up
-  EXPECT_TRUE(fs::is_empty(dir.Path));
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
   for (int save = 1; save <= 6; ++save) {
     WriteFile(cave, "version " + std::to_string(save));
     RotateBackups(cave, "makbk", 5);  // the dot is added
@@ -48,7 +48,7 @@ TEST(FileLibrary, SixSavesKeepFiveGenerationsNewestFirst) {
   for (int g = 1; g <= 5; ++g)
     EXPECT_EQ(ReadFile(dir / ("CAVE.makbk" + std::to_string(g))), "version " + std::to_string(7 - g)) << g;
   EXPECT_FALSE(Exists(dir / "CAVE.makbk6"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5);
 }
 
 TEST(FileLibrary, MissingGenerationsAreSkipped) {
@@ -166,7 +166,7 @@ TEST(BackupRotation, UndoRestoresEveryGenerationCommitDropsTheOldest) {
     for (int g = 1; g <= 5; ++g)
       WriteFile(dir / ("CAVE.makbk" + std::to_string(g)), "gen " + std::to_string(g));
     for (const std::string& name : c.Present) WriteFile(dir / name, "leftover");
-    const auto before = Files(dir.Path);
+    const auto before = Files(dir.Path());
     TBackupRotation rotation;
     rotation.Rotate(cave, "makbk", 5);
     rotation.Creating(cave);
@@ -178,10 +178,10 @@ TEST(BackupRotation, UndoRestoresEveryGenerationCommitDropsTheOldest) {
       expected["CAVE.makbk1"] = "now";
       for (int g = 2; g <= 5; ++g)
         expected["CAVE.makbk" + std::to_string(g)] = "gen " + std::to_string(g - 1);
-      EXPECT_EQ(Files(dir.Path), expected);
+      EXPECT_EQ(Files(dir.Path()), expected);
     } else {
       rotation.Undo();
-      EXPECT_EQ(Files(dir.Path), before);
+      EXPECT_EQ(Files(dir.Path()), before);
     }
   }
 }
@@ -193,7 +193,7 @@ TEST(BackupRotation, AFolderInTheWayFailsAndIsUndone) {
   WriteFile(dir / "A.datbk1", "gen 1");
   fs::create_directories(dir / "A.datbk2/inside");
   WriteFile(dir / "A.datbk3", "gen 3");
-  const auto before = Files(dir.Path);
+  const auto before = Files(dir.Path());
   TBackupRotation rotation;
   try {
     rotation.Rotate(data, ".datbk", 5);
@@ -201,8 +201,8 @@ TEST(BackupRotation, AFolderInTheWayFailsAndIsUndone) {
   } catch (const EError& e) {
     EXPECT_STREQ(e.what(), "Cannot Delete Old Backup File");
   }
-  EXPECT_NE(Files(dir.Path), before);  // generation 3 had moved up
+  EXPECT_NE(Files(dir.Path()), before);  // generation 3 had moved up
   rotation.Undo();
-  EXPECT_EQ(Files(dir.Path), before);
+  EXPECT_EQ(Files(dir.Path()), before);
   EXPECT_TRUE(fs::is_directory(dir / "A.datbk2/inside"));
 }

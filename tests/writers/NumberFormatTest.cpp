@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/CommaLocale.h"
 #include "writers/OutputSink.h"
 
 using namespace brenlock;
@@ -69,47 +70,32 @@ TEST(NumberFormat, LargestValuesAreWrittenWhole) {
   EXPECT_EQ(Number(-DBL_MAX, 1, 0).size(), 310u);
 }
 
-TEST(NumberFormat, CurrentFormatAndHelpers) {
-  SetNumberFormat(4, 2);
-  EXPECT_EQ(FormatNumber(0), "   0.00");
-  SetNumberFormat(1, 3);
-  EXPECT_EQ(FormatNumber(-0.0004), "0.000");
+TEST(NumberFormat, HelpersTakeTheirFormat) {
+  EXPECT_EQ(FormatNumber(0, 4, 2), "   0.00");
+  EXPECT_EQ(FormatNumber(-0.0004, 1, 3), "0.000");
   TStringSink out;
-  WriteNumber(out, 2.5);
+  WriteNumber(out, 2.5, 1, 3);
   WriteRightJustified(out, "A1", 5);
   WriteRightJustified(out, "LONGERNAME", 5);
   WriteLineEnd(out);
   EXPECT_EQ(out.Text, "2.500   A1LONGERNAME\r\n");
-  SetNumberFormat(18, 2);
-  EXPECT_EQ(FormatNumber(1), std::string(17, ' ') + "1.00");
-}
-
-TEST(NumberFormat, LocaleSeparatorsSwitch) {
-  SetUserLocaleSeparators(',', '.');
-  UseLocaleSeparators(true);
-  EXPECT_EQ(DecimalSeparator(), ',');
-  EXPECT_EQ(ThousandSeparator(), '.');
-  // The files' numbers do not follow the user's separators.
-  EXPECT_EQ(Number(1.5, 1, 2), "1.50");
-  UseLocaleSeparators(false);
-  EXPECT_EQ(DecimalSeparator(), '.');
-  EXPECT_EQ(ThousandSeparator(), ',');
-  SetUserLocaleSeparators('\0', '\0');  // a locale that gives none
-  UseLocaleSeparators(true);
-  EXPECT_EQ(DecimalSeparator(), '.');
-  EXPECT_EQ(ThousandSeparator(), ',');
-}
-
-TEST(NumberFormat, UserLocaleIsReadFromTheEnvironment) {
-  for (const char* name : {"C", "no_such_locale.UTF-8"}) {
-    ::setenv("LC_ALL", name, 1);
-    ReadUserLocaleSeparators();
-    UseLocaleSeparators(true);
-    EXPECT_EQ(DecimalSeparator(), '.') << name;
-    EXPECT_EQ(ThousandSeparator(), ',') << name;
+  EXPECT_EQ(FormatNumber(1, 18, 2), std::string(17, ' ') + "1.00");
+  std::string integers;
+  for (long v : {0L, 7L, -7L, 1900L, -2147483648L, 9223372036854775807L}) {
+    AppendInteger(integers, v);
+    integers += ' ';
   }
-  ::setenv("LC_ALL", "C", 1);
-  UseLocaleSeparators(false);
+  EXPECT_EQ(integers, "0 7 -7 1900 -2147483648 9223372036854775807 ");
+}
+
+TEST(NumberFormat, FilesCarryAPointWhateverTheLocale) {
+  std::string written;
+  {
+    const brenlock::test::TCommaLocale comma;
+    written = Number(1234.5, 5, 2) + " " + Number(-0.125, 1, 2) + " " + Number(1e20, 1, 3) + " " +
+              Number(0.1234567, 1, 6) + " " + FormatNumber(2.5, 1, 1);
+  }
+  EXPECT_EQ(written, " 1234.50 -0.13 100000000000000000000.000 0.123457 2.5");
 }
 
 namespace {

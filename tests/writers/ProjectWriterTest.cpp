@@ -7,11 +7,11 @@
 #include <string>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "writers/NumberFormat.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -264,7 +264,7 @@ TEST(ProjectWriter, WholeProjectMatchesGoldenFiles) {
     if (std::getenv("BRENLOCK_UPDATE_GOLDEN") != nullptr) WriteFile(golden + name, ReadFile(dir / name));
     EXPECT_EQ(ReadFile(dir / name), ReadFile(golden + name)) << name;
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }
 
 TEST(ProjectWriter, SecondSaveKeepsTheFirstAsBackup) {
@@ -298,8 +298,6 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
   AddFile(project, "TWO.dat", "TWO");
   AddFile(project, "THREE.dat", "THREE");
   fs::create_directory(dir / "TWO.dat");  // no file can be created there
-  SetUserLocaleSeparators(',', ' ');
-  UseLocaleSeparators(true);
   try {
     WriteProject(dir / "P.mak", dir / "", project);
     FAIL() << "no error";
@@ -307,8 +305,6 @@ TEST(ProjectWriter, FailingDataFileEndsTheRun) {
     EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir / "TWO.dat") + "\"", 0), 0u)
         << e.what();
   }
-  EXPECT_EQ(DecimalSeparator(), ',');
-  UseLocaleSeparators(false);
   // The failed run takes back the files it wrote (this was the first save: none stays), and
   // never got to the third file.
   EXPECT_FALSE(Exists(dir / "P.mak"));

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "containers/Errors.h"
-#include "tests/writers/TempFolder.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TempFolder.h"
 
 using namespace brenlock;
-using namespace brenlock::testing;
+using namespace brenlock::test;
 
 namespace {
 
@@ -258,7 +259,7 @@ TEST(SurveyWriter, ProgressAndFileEnd) {
   EXPECT_NE(out.Text.find("\x0C\r\n\r\nSURVEY NAME: S2"), std::string::npos);
 }
 
-TEST(SurveyWriter, FailedWriteLeavesWhatWasWrittenAndRestoresSeparators) {
+TEST(SurveyWriter, FailedWriteLeavesWhatWasWritten) {
   TCaveFile file;
   for (int s = 0; s < 3; ++s) {
     TSurvey& survey = file.Surveys.AddSurvey();
@@ -267,8 +268,6 @@ TEST(SurveyWriter, FailedWriteLeavesWhatWasWrittenAndRestoresSeparators) {
   TStringSink whole;
   WriteSurveyFile(whole, file);
 
-  SetUserLocaleSeparators(',', '.');
-  UseLocaleSeparators(true);
   TFailingSink failing(whole.Text.size() / 2);
   try {
     WriteSurveyFile(failing, file);
@@ -276,16 +275,15 @@ TEST(SurveyWriter, FailedWriteLeavesWhatWasWrittenAndRestoresSeparators) {
   } catch (const EInOutError& e) {
     EXPECT_STREQ(e.what(), "Cannot write file \"test\": No space left on device");
   }
-  EXPECT_EQ(DecimalSeparator(), ',');
   EXPECT_EQ(whole.Text.compare(0, failing.Text.size(), failing.Text), 0);
   EXPECT_EQ(failing.Text.find('\x1A'), std::string::npos);
 
-  // A complete write also hands the user's separators back, and numbers still carry '.'.
+  // The bytes do not follow the user's locale: with one that writes "1.234,5" they stay the same.
+  const TCommaLocale comma;
   TStringSink again;
   WriteSurveyFile(again, file);
   EXPECT_EQ(again.Text, whole.Text);
-  EXPECT_EQ(DecimalSeparator(), ',');
-  UseLocaleSeparators(false);
+  EXPECT_NE(whole.Text.find("    12.50   271.25    -5.50"), std::string::npos);
 }
 
 TEST(SurveyWriter, FileThatCannotBeCreatedNamesThePath) {
