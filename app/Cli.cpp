@@ -12,6 +12,10 @@
 
 #include "app/Driver.h"
 #include "app/SuiteSettings.h"
+#include "check/CheckReport.h"
+#include "check/ConversionCheck.h"
+#include "containers/FilePaths.h"
+#include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/ProjectModel.h"
 
@@ -25,7 +29,10 @@ struct TOptions {
   std::string PlotFile;
   std::optional<std::string> Output;
   std::optional<std::string> Show;
+  std::optional<std::string> CheckReport;
   bool List = false;
+  bool NoCheck = false;
+  bool Strict = false;
   bool Quiet = false;
   bool Version = false;
   bool Help = false;
@@ -74,6 +81,12 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
       options.List = true;
     } else if (is("--show")) {
       options.Show = value("--show");
+    } else if (a == "--no-check") {
+      options.NoCheck = true;
+    } else if (a == "--strict") {
+      options.Strict = true;
+    } else if (is("--check-report")) {
+      options.CheckReport = value("--check-report");
     } else if (is("--output")) {
       options.Output = value("--output");
     } else if (a.starts_with("-o") && !a.starts_with("--")) {
@@ -87,6 +100,15 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
   if (options.Output && options.Output->empty()) throw EUsage("the project file name is empty");
   if (options.Output && (options.List || options.Show))
     throw EUsage("--output cannot be used with --list or --show, which write nothing");
+  if (options.CheckReport && options.CheckReport->empty())
+    throw EUsage("the check report's file name is empty");
+  for (const auto& [given, name] : {std::pair{options.CheckReport.has_value(), "--check-report"},
+                                    std::pair{options.Strict, "--strict"}}) {
+    if (!given) continue;
+    if (options.List || options.Show)
+      throw EUsage(std::string(name) + " cannot be used with --list or --show, which convert nothing");
+    if (options.NoCheck) throw EUsage(std::string(name) + " cannot be used with --no-check");
+  }
   return options;
 }
 
@@ -261,10 +283,32 @@ void PrintUsageError(std::ostream& err, const std::string& message) {
   err << Program << ": " << message << '\n' << "Try '" << Program << " --help' for more information.\n";
 }
 
+// The check of a written conversion: its line after the summary (with -q only when stations are
+// off), the report when asked for, and the exit code (1 with --strict when stations are off, or
+// when the report cannot be written).
+int CheckWrittenProject(const TOptions& options, const TProjectFile& project, TCommandLineWindow& window,
+                        std::ostream& out, std::ostream& err) {
+  const TCheckResult result =
+      CheckConversion(PlotModel(), project, [&window](std::int64_t done, std::int64_t total) {
+        window.Progress("Checking the conversion: " + std::to_string(total > 0 ? done * 100 / total : 100) +
+                        "%");
+      });
+  window.EndProgress();
+  if (!options.Quiet || !result.AllWithinRounding()) out << CheckSummary(result) << '\n';
+  if (options.CheckReport) {
+    try {
+      WriteCheckReport(*options.CheckReport, result, project);
+    } catch (const std::exception& e) {
+      err << *options.CheckReport << ": " << e.what() << '\n';
+      return ExitFailed;
+    }
+  }
+  return options.Strict && !result.AllWithinRounding() ? ExitFailed : ExitOk;
+}
+
 // "NAME" without an extension gets ".mak", as the save dialog's default extension gives it.
 std::string WithProjectExtension(const std::string& name) {
-  const std::filesystem::path path(name);
-  return path.has_extension() ? name : name + ".mak";
+  return PathFromText(name).has_extension() ? name : name + ".mak";
 }
 
 }  // namespace
@@ -281,12 +325,22 @@ std::string ConvertUsage() {
          "      --list             print the sections and surveys with their shot counts; write nothing\n"
          "      --show SEC[/SUR]   print a section's file, or a survey's fields and shots; write nothing\n"
          "                         (SEC and SUR are names or indices as --list prints them)\n"
-         "  -q, --quiet            print nothing but errors\n"
+         "      --no-check         skip the check that rebuilds the stations from the written shots\n"
+         "      --check-report FILE\n"
+         "                         write the check's off, duplicate and unreached stations to FILE\n"
+         "                         as CSV\n"
+         "      --strict           exit with 1 when the check finds stations off (after writing)\n"
+         "  -q, --quiet            print nothing but errors, and the check's line when stations are off\n"
          "      --version          print the version and exit\n"
          "  -h, --help             print this help and exit\n"
          "\n"
-         "Exit status: 0 done, 1 the plot file could not be read, held no plot data or the project\n"
-         "was not saved, 2 a mistake in the command line.\n";
+         "After writing, the check rebuilds every station from the shots as the data files hold them\n"
+         "and prints one line: how far the rebuilt stations lie from the plot's, and whether each\n"
+         "lies within what the rounding of the written numbers explains.\n"
+         "\n"
+         "Exit status: 0 done, 1 the plot file could not be read or held no plot data, the project\n"
+         "or the check report was not saved, or (with --strict) stations are off; 2 a mistake in\n"
+         "the command line.\n";
 }
 
 namespace {
@@ -402,7 +456,8 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::string projectPath = TMainDriver::ProjectPathFor(chosen);
   if (!SaveProject(driver, window, chosen, projectPath, err)) return ExitFailed;
   if (!options.Quiet) PrintReport(out, driver.Project(), projectPath, options.PlotFile);
-  return ExitOk;
+  if (options.NoCheck) return ExitOk;
+  return CheckWrittenProject(options, driver.Project(), window, out, err);
 }
 
 }  // namespace brenlock

@@ -8,6 +8,7 @@
 
 #include "app/SuiteSettings.h"
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
 #include "survey/PlotConversion.h"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string FileNameOnly(const std::string& path) {
-  return fs::path(path).filename().string();
+  return TextFromPath(PathFromText(path).filename());
 }
 
 // Fixed notation with one decimal, rounded half away from zero, '.' as separator.
@@ -65,11 +66,11 @@ TMainDriver::~TMainDriver() = default;
 void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // The plot file's folder becomes the folder the open dialog starts in. The process's working
   // directory is left alone: nothing below resolves a name against it.
-  const fs::path folder = fs::path(fileName).parent_path();
+  const fs::path folder = PathFromText(fileName).parent_path();
   if (!folder.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
-    FCurrentFolder = (ec ? folder : absolute).string();
+    FCurrentFolder = TextFromPath(ec ? folder : absolute);
   }
 
   // The window and the project keep the file they show until nothing but memory can fail. The plot
@@ -80,8 +81,12 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
     // happen.)
     ReadSurveys.assign(1, '0');
     ReadPoints.assign(1, '0');
+    Window.LoadStarted(fileName);
     TPlotReaderHooks hooks;
     hooks.ProcessMessages = [this] { Window.ProcessMessages(); };
+    hooks.Position = [this](std::uint64_t done, std::uint64_t total) {
+      Window.ShowReadPosition(done, total);
+    };
     hooks.BusyBegin = [this] { Window.BeginBusy(); };
     hooks.BusyEnd = [this] { Window.EndBusy(); };
     hooks.Warning = [this](const std::string& message) { Window.ShowWarning(message); };
@@ -151,7 +156,7 @@ void TMainDriver::OpenPlotFile() {
   request.InitialFolder = FCurrentFolder;
   if (request.InitialFolder.empty()) {
     std::error_code ec;
-    request.InitialFolder = fs::current_path(ec).string();
+    request.InitialFolder = TextFromPath(fs::current_path(ec));
   }
   if (const auto chosen = Window.AskOpenFileName(request)) LoadAndConvert(*chosen);
 }
@@ -161,20 +166,20 @@ std::string TMainDriver::ProposedProjectName() const {
 }
 
 std::string TMainDriver::ProjectPathFor(const std::string& chosenPath) {
-  const fs::path chosen(chosenPath);
+  const fs::path chosen = PathFromText(chosenPath);
   const fs::path folder = chosen.parent_path();
   // The name of the chosen folder; a bare name is in the working folder.
   std::error_code ec;
   fs::path named = folder.empty() ? fs::current_path(ec) : fs::absolute(folder, ec);
   named = named.lexically_normal();
   if (!named.has_filename()) named = named.parent_path();
-  if (SameTextIgnoringCase(named.filename().string(), "Recon"))
-    return ((folder.empty() ? fs::path(".") : folder) / chosen.filename()).string();
-  return (folder / "Recon" / chosen.filename()).string();
+  if (SameTextIgnoringCase(TextFromPath(named.filename()), "Recon"))
+    return TextFromPath((folder.empty() ? fs::path(".") : folder) / chosen.filename());
+  return TextFromPath(folder / "Recon" / chosen.filename());
 }
 
 void TMainDriver::CheckProjectName(const std::string& chosenPath) const {
-  const std::string name = fs::path(chosenPath).filename().string();
+  const std::string name = TextFromPath(PathFromText(chosenPath).filename());
   const TCaveFileArray& files = FProject->Files;
   for (std::int32_t i = 0; i < files.Count(); ++i) {
     const TCaveFile& file = files.GetCaveFile(i);
@@ -191,11 +196,12 @@ std::optional<std::string> TMainDriver::SaveAs() {
   }
   const auto chosen = Window.AskSaveFileName(ProposedProjectName());
   if (!chosen) return std::nullopt;
-  CheckProjectName(*chosen);
   // The file replaced is the project file in its folder, not the one the dialog showed.
   const std::string projectPath = ProjectPathFor(*chosen);
+  Window.SaveStarted(projectPath);
+  CheckProjectName(*chosen);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(projectPath, ec)) && !Window.ConfirmOverwrite(projectPath))
+  if (fs::exists(fs::symlink_status(PathFromText(projectPath), ec)) && !Window.ConfirmOverwrite(projectPath))
     return std::nullopt;
   return SaveProjectTo(*chosen);
 }
@@ -208,17 +214,18 @@ std::string TMainDriver::SaveProjectTo(const std::string& chosenPath, const TSav
   CheckProjectName(chosenPath);
   // Not const: returned by moving, since nothing may fail once the files are written.
   std::string projectPath = ProjectPathFor(chosenPath);
-  const fs::path folder = fs::path(projectPath).parent_path();
+  const fs::path folder = PathFromText(projectPath).parent_path();
+  const std::string folderText = TextFromPath(folder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     fs::create_directory(folder, ec);
-    if (ec) throw EInOutError("Cannot create folder \"" + folder.string() + "\": " + ec.message());
+    if (ec) throw EInOutError("Cannot create folder \"" + folderText + "\": " + ec.message());
   }
 
   // The survey data files go beside the project file that names them by their bare names.
   WriteDataFiles = true;
   ProjectFeetPerMetre = FeetPerMetre;
-  WriteProject(projectPath, folder.string() + static_cast<char>(fs::path::preferred_separator), *FProject,
+  WriteProject(projectPath, folderText + static_cast<char>(fs::path::preferred_separator), *FProject,
                progress);
   return projectPath;
 } catch (const std::bad_alloc&) {
@@ -258,6 +265,82 @@ std::vector<TTreeNode> TMainDriver::BuildSurveyTree() {
     }
   }
   return nodes;
+}
+
+namespace {
+
+void AddSurvey(TTotals& totals, const TSurvey& survey) {
+  ++totals.Surveys;
+  const std::int32_t shots = survey.Shots.Count();
+  totals.Shots += shots;
+  for (std::int32_t i = 0; i < shots; ++i) totals.Length += survey.Shots.At(i).Length;
+}
+
+void AddFile(TTotals& totals, const TCaveFile& file) {
+  ++totals.Sections;
+  for (std::int32_t i = 0; i < file.Surveys.Count(); ++i) AddSurvey(totals, file.Surveys.GetSurvey(i));
+}
+
+// Whether `text` holds `part`, ASCII letters compared in one case.
+bool HoldsIgnoringCase(std::string_view text, std::string_view part) noexcept {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (SameTextIgnoringCase(text.substr(at, part.size()), part)) return true;
+  return false;
+}
+
+}  // namespace
+
+TTotals TMainDriver::Totals() const {
+  TTotals totals;
+  const TCaveFileArray& files = FProject->Files;
+  for (std::int32_t i = 0; i < files.Count(); ++i) AddFile(totals, files.GetCaveFile(i));
+  return totals;
+}
+
+TTotals TMainDriver::NodeTotals(std::int32_t fileIndex, std::int32_t surveyIndex) const {
+  TTotals totals;
+  const TCaveFileArray& files = FProject->Files;
+  if (fileIndex < 0 || fileIndex >= files.Count()) return totals;
+  const TCaveFile& file = files.GetCaveFile(fileIndex);
+  if (surveyIndex < 0) {
+    AddFile(totals, file);
+  } else if (surveyIndex < file.Surveys.Count()) {
+    AddSurvey(totals, file.Surveys.GetSurvey(surveyIndex));
+  }
+  return totals;
+}
+
+std::optional<TFoundSurvey> TMainDriver::FindSurvey(std::string_view text, std::int32_t fileIndex,
+                                                    std::int32_t surveyIndex) const {
+  if (text.empty()) return std::nullopt;
+  const TCaveFileArray& files = FProject->Files;
+  std::int64_t count = 0;
+  for (std::int32_t f = 0; f < files.Count(); ++f) count += files.GetCaveFile(f).Surveys.Count();
+  // Behind a survey node its next survey; on a section node the section's first survey.
+  std::int32_t file = 0, index = 0;
+  if (fileIndex >= 0 && fileIndex < files.Count()) {
+    file = fileIndex;
+    index = surveyIndex < 0 ? 0 : surveyIndex + 1;
+  }
+  for (std::int64_t step = 0; step < count;) {
+    const TCaveFile& caveFile = files.GetCaveFile(file);
+    if (index >= caveFile.Surveys.Count()) {
+      file = (file + 1) % files.Count();
+      index = 0;
+      continue;
+    }
+    const TSurvey& survey = caveFile.Surveys.GetSurvey(index);
+    if (HoldsIgnoringCase(survey.Header.SurveyName.View(), text)) return TFoundSurvey{file, index, -1};
+    for (std::int32_t i = 0; i < survey.Shots.Count(); ++i) {
+      const TShot& shot = survey.Shots.At(i);
+      if (HoldsIgnoringCase(shot.FromStation.View(), text) || HoldsIgnoringCase(shot.ToStation.View(), text))
+        return TFoundSurvey{file, index, i};
+    }
+    ++step;
+    ++index;
+  }
+  return std::nullopt;
 }
 
 TSurveyView TMainDriver::ShowSurvey(std::int32_t fileIndex, std::int32_t surveyIndex) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "containers/Errors.h"
@@ -53,6 +54,22 @@ struct TSurveyView {
   std::vector<std::array<std::string, 10>> Rows;
 };
 
+/// The surveys, shots and shot length under a tree node, or of the whole project.
+struct TTotals {
+  std::int32_t Sections = 0;  // survey files
+  std::int32_t Surveys = 0;
+  std::int64_t Shots = 0;
+  double Length = 0;  // the shots' lengths added up, in feet
+};
+
+/// A survey the find of the survey tree came to, and the first of its shots with a matching
+/// station (-1 when its name matched).
+struct TFoundSurvey {
+  std::int32_t FileIndex = -1;
+  std::int32_t SurveyIndex = -1;
+  std::int32_t ShotIndex = -1;
+};
+
 /// What the plot-file dialog is asked with.
 struct TOpenRequest {
   std::string Title;          // "Open Plot File"
@@ -95,6 +112,13 @@ class IMainWindow {
   virtual void ClearSurveyView() {}
   /// Save As is about to replace the existing project file `projectPath`: whether the user agrees.
   virtual bool ConfirmOverwrite(const std::string& /*projectPath*/) { return true; }
+  /// A load of `fileName` (as the load was given it) begins; nothing is read yet.
+  virtual void LoadStarted(const std::string& /*fileName*/) {}
+  /// How far the reader has come: the bytes of the plot read so far and all of them; at each of the
+  /// reader's progress points, before it lets the window process its messages.
+  virtual void ShowReadPosition(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+  /// A save of the project file `projectPath` (and its data files beside it) begins.
+  virtual void SaveStarted(const std::string& /*projectPath*/) {}
 };
 
 /// A plot file that reads without error but holds no section, survey or point record: not a plot.
@@ -148,6 +172,20 @@ class TMainDriver {
   /// The node a load selects: position 1 (the first survey under the first section) when the
   /// tree has it, else the first node, else none (-1).
   static int FirstSelection(std::size_t nodeCount) noexcept;
+
+  /// The surveys, shots and shot length of the whole project.
+  TTotals Totals() const;
+  /// The same for a tree node: a survey file and every survey in it (`surveyIndex` -1), or one
+  /// survey. Indices out of range give nothing.
+  TTotals NodeTotals(std::int32_t fileIndex, std::int32_t surveyIndex) const;
+  /// The first survey, in tree order after the node (`fileIndex`, `surveyIndex`), whose name or one
+  /// of whose stations holds `text` (ASCII letters in any case); the search wraps round and ends
+  /// with that node itself. Start with (-1, -1) to search from the first survey. Nothing when no
+  /// survey matches or `text` is empty.
+  std::optional<TFoundSurvey> FindSurvey(std::string_view text, std::int32_t fileIndex,
+                                         std::int32_t surveyIndex) const;
+  /// The plot file shown, as its load was given it; empty while none is.
+  const std::string& LoadedFileName() const noexcept { return LoadedFile; }
 
   /// The folder of the last plot file loaded (where the open dialog starts); empty before.
   const std::string& CurrentFolder() const noexcept { return FCurrentFolder; }

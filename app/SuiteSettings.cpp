@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "containers/FilePaths.h"
 #include "settings/IniFile.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef BRENLOCK_FILE_VERSION
 #define BRENLOCK_FILE_VERSION ""
@@ -30,15 +35,24 @@ constexpr char Separator = '\\';
 constexpr char Separator = '/';
 #endif
 
+#ifdef _WIN32
+// The variable's value in the system's own (UTF-16) form, so that a user folder named with any
+// letters is found.
+std::string Environment(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value ? TextFromWide(value) : std::string();
+}
+#else
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
 }
+#endif
 
 // The base folder of per-user settings.
 std::string SettingsBase() {
 #ifdef _WIN32
-  return Environment("APPDATA");
+  return Environment(L"APPDATA");
 #else
   // XDG asks to ignore a relative XDG_CONFIG_HOME.
   const std::string xdg = Environment("XDG_CONFIG_HOME");
@@ -52,7 +66,18 @@ std::tm ProgramFileDate() {
   std::time_t t = std::time(nullptr);
   std::error_code ec;
 #ifdef _WIN32
-  const std::filesystem::path self;  // no portable way to name the running program here
+  std::filesystem::path self;
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) break;
+    if (length < name.size()) {
+      name.resize(length);
+      self = name;
+      break;
+    }
+    name.resize(name.size() * 2);  // cut short: a longer path than MAX_PATH
+  }
 #else
   const std::filesystem::path self = "/proc/self/exe";
 #endif
@@ -83,7 +108,7 @@ std::string GetSuiteDataFolder(const std::string& subFolder) {
   // With its missing parents (a fresh account may have no settings base yet). A folder that
   // cannot be made is not an error: the program works without its settings.
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  std::filesystem::create_directories(PathFromText(folder), ignored);
   return folder;
 }
 

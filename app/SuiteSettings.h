@@ -6,7 +6,7 @@
 
 namespace brenlock {
 
-extern std::string SuiteDataFolder;  // ends with '/'
+extern std::string SuiteDataFolder;  // ends with a folder separator
 extern std::string SuiteIniPath;     // SuiteDataFolder + "Quarv32.ini"
 extern std::string HistoryIniPath;   // SuiteDataFolder + "Zeraru32.ini" (recent files)
 extern double MetresPerFoot;         // 0.3048, or 0.304800609601 with the survey foot
@@ -16,8 +16,8 @@ extern std::string YearNotice;       // "Copyright YYYY"
 
 /// Runs the three steps below once; safe to call again (tests do).
 void InitSuiteSettings();
-/// $XDG_CONFIG_HOME/SubFolder/ (default ~/.config/SubFolder/), created with its missing parents;
-/// failures ignored.
+/// %APPDATA%\SubFolder\ on Windows; elsewhere $XDG_CONFIG_HOME/SubFolder/ (default
+/// ~/.config/SubFolder/). Created with its missing parents; failures ignored.
 std::string GetSuiteDataFolder(const std::string& subFolder);
 void ReadUnitsSetting();
 /// From the program file's last-write date (local time) and the program's file version.

@@ -3,6 +3,7 @@
 //   conversion   plot model into the survey project (shots/s)
 //   number       number(W, D) formatting (numbers/s)
 //   writer       survey data files into a memory sink (bytes/s of output, shot lines/s)
+//   check        the check of a conversion: stations rebuilt from the written shots (shots/s)
 //   stations     station-table lookups at 10k, 100k and 1M stations (lookups/s)
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "check/ConversionCheck.h"
 #include "containers/Hash.h"
 #include "plot/CaveGraph.h"
 #include "plot/PlotReader.h"
@@ -191,6 +193,16 @@ void Writer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * loaded.Shots);
 }
 BENCHMARK(Writer)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void Check(benchmark::State& state) {
+  TLoaded& loaded = Loaded(state.range(0));
+  for (auto _ : state) {
+    const TCheckResult result = CheckConversion(loaded.Model, loaded.Project);
+    benchmark::DoNotOptimize(result.StationsRebuilt);
+  }
+  state.SetItemsProcessed(state.iterations() * loaded.Shots);
+}
+BENCHMARK(Check)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Station names as the generator makes them: a dotted prefix, a survey code and a number.
 std::vector<std::string> StationNames(std::int64_t n) {

@@ -1,9 +1,11 @@
 // Fuzz target: the whole pipeline as the command line runs it. The input is written to a plot
 // file, read, converted into the survey project and saved (project file and data files) into a
-// private temporary folder. Every failure must be one of the system's own errors; a save that
-// succeeds must leave complete files behind.
+// private temporary folder, then checked. Every failure must be one of the system's own errors; a
+// save that succeeds must leave complete files behind; and where the plot gives every name one
+// position, of moderate size, the check must find every rebuilt station within rounding.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +16,9 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "check/ConversionCheck.h"
 #include "containers/Errors.h"
+#include "plot/PlotArray.h"
 #include "survey/ProjectModel.h"
 
 namespace {
@@ -87,5 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TCaveFile& file = project.Files.GetCaveFile(i);
     if (!EndsWithCtrlZ(file.Header.Folder + file.Header.FileName.Str())) __builtin_trap();
   }
+
+  const TCheckResult check = CheckConversion(PlotModel(), project);
+  if (check.OffCount > check.StationsRebuilt || CheckSummary(check).empty()) __builtin_trap();
+  bool moderate = true;
+  const TPlotArray& points = *PlotModel().PlotPoints;
+  for (std::int32_t k = 0; k < points.Count() && moderate; ++k) {
+    const T3DVector& p = points.At(k).Position;
+    moderate = std::fabs(p.X) < 1e6 && std::fabs(p.Y) < 1e6 && std::fabs(p.Z) < 1e6;
+  }
+  if (moderate && check.DuplicateNames.empty() && check.OffCount > 0) __builtin_trap();
   return 0;
 }

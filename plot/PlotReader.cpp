@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "containers/Calendar.h"
+#include "containers/FilePaths.h"
 
 namespace brenlock {
 
@@ -213,15 +214,18 @@ std::vector<char> ReadWholeFile(const std::string& fileName) {
     if (error == ENOENT || error == ENOTDIR) return std::string("File not found");
     return std::generic_category().message(error);
   };
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-  if (!file) throw EInOutError(osError(errno));
+  // A folder is named as one before it is opened: Windows refuses to open it at all, with a
+  // message that would not say why.
+  const std::filesystem::path path = PathFromText(fileName);
   std::error_code ec;
-  const auto status = std::filesystem::status(fileName, ec);
+  const auto status = std::filesystem::status(path, ec);
   if (std::filesystem::is_directory(status)) throw EInOutError(std::generic_category().message(EISDIR));
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(fileName, "rb"), &std::fclose);
+  if (!file) throw EInOutError(osError(errno));
   std::vector<char> content;
   if (std::filesystem::is_regular_file(status)) {
-    const auto size = std::filesystem::file_size(fileName, ec);
+    const auto size = std::filesystem::file_size(path, ec);
     if (!ec) content.reserve(static_cast<std::size_t>(size));
   }
   char chunk[65536];
@@ -473,6 +477,8 @@ class TParser {
 
   void ProgressPoint() {
     if (OnProgress) OnProgress(Surveys, Points);
+    if (Hooks.Position)
+      Hooks.Position(static_cast<std::uint64_t>(P - Begin), static_cast<std::uint64_t>(End - Begin));
     if (Hooks.ProcessMessages) Hooks.ProcessMessages();
   }
 

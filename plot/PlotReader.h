@@ -37,6 +37,9 @@ using TPlotProgressEvent = std::function<void(std::int32_t Surveys, std::int32_t
 struct TPlotReaderHooks {
   /// Lets the window process its pending messages; called at every progress point.
   std::function<void()> ProcessMessages;
+  /// How far the load has come: the bytes of the plot text read so far and its length (line ends
+  /// counted as CR LF); called at every progress point, before ProcessMessages.
+  std::function<void(std::uint64_t Done, std::uint64_t Total)> Position;
   /// Show and take back the busy cursor; BusyEnd is called however the load ends.
   std::function<void()> BusyBegin;
   std::function<void()> BusyEnd;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 
 namespace brenlock {
 
@@ -56,8 +57,9 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return lines;
-  std::ifstream in(path, std::ios::binary);
+  const std::filesystem::path file = PathFromText(path);
+  if (std::filesystem::is_directory(file, ec)) return lines;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return lines;
   std::string text;
   try {
@@ -89,7 +91,7 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     text += "\r\n";
   }
   std::error_code ec;
-  fs::path target = path;
+  fs::path target = PathFromText(path);
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
@@ -99,20 +101,20 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   std::string temporary;
   std::FILE* file = nullptr;
   for (int n = 1; file == nullptr; ++n) {
-    temporary = target.string() + ".tmp" + (n > 1 ? std::to_string(n) : std::string());
+    temporary = TextFromPath(target) + ".tmp" + (n > 1 ? std::to_string(n) : std::string());
     errno = 0;
-    file = std::fopen(temporary.c_str(), "wbx");
+    file = OpenFile(temporary, "wbx");
     if (file == nullptr && (errno != EEXIST || n >= 100)) throw EInOutError(failure);
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;
   if (written && closed) {
     const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(temporary, old.permissions(), ec);
-    fs::rename(temporary, target, ec);
+    if (!ec && fs::is_regular_file(old)) fs::permissions(PathFromText(temporary), old.permissions(), ec);
+    fs::rename(PathFromText(temporary), target, ec);
     if (!ec) return;
   }
-  fs::remove(temporary, ec);
+  fs::remove(PathFromText(temporary), ec);
   throw EInOutError(failure);
 }
 

@@ -54,10 +54,30 @@ class TDataFileNames {
   std::unordered_map<std::string, std::int64_t> LastNumber;
 };
 
+// The length of the device name that `stem` starts with, or 0. Windows keeps the names CON, PRN,
+// AUX, NUL, COM1..COM9 and LPT1..LPT9 for its devices, in any letter case and whatever follows
+// them after a '.' (spaces before the '.' do not count): a file "CON.dat" or "con .x.dat" cannot
+// be created there.
+std::size_t DeviceNameLength(std::string_view stem) {
+  std::string_view base = stem.substr(0, stem.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return 3;
+  if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+      upper[3] <= '9')
+    return 4;
+  return 0;
+}
+
 std::string SafeStem(std::string_view sectionName) {
   std::string stem(sectionName);
   for (char& c : stem)
     if (UnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
+  // A device's name gets a '_' behind it ("CON_.dat"), on every system, so that the project is
+  // the same wherever it was made.
+  if (const std::size_t device = DeviceNameLength(stem); device > 0) stem.insert(device, 1, '_');
   return stem;
 }
 

@@ -34,6 +34,8 @@ void CheckPlotDates(const TPlotModel& plot);
 
 /// The data file name of a section: its name with each character a file name cannot hold ("/",
 /// "\", ":", "*", "?", quote, "<", ">", "|" and control characters) replaced by "_", then ".dat".
+/// A name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1..9, LPT1..9 in any letter
+/// case, alone or before a '.') gets "_" behind that name: "CON_.dat", "aux_.x.dat".
 std::string SectionFileName(std::string_view sectionName);
 
 }  // namespace brenlock

@@ -72,6 +72,7 @@ QString RangeMessage(std::int64_t low, std::int64_t high) {
 
 void TBltBitmap::MakeLike(const QImage& other, const QColor& brush) {
   QImage image(other.size(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(other.devicePixelRatio());
   image.fill(brush);
   QImage::operator=(std::move(image));
 }
@@ -243,8 +244,11 @@ void TGauge::PaintPercent(QImage& image, const TArea& area, int percent) const {
   XorInto(image, textImage);
 }
 
-QImage TGauge::RenderImage() const {
-  QImage image(size(), QImage::Format_RGB32);
+QImage TGauge::RenderImage(qreal devicePixelRatio) const {
+  // Drawn in the widget's own units on an image of the screen's pixels: the painter scales.
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::black);
   if (image.isNull()) return image;
 
@@ -278,7 +282,7 @@ QImage TGauge::RenderImage() const {
 
 void TGauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, RenderImage());
+  painter.drawImage(0, 0, RenderImage(devicePixelRatioF()));
 }
 
 }  // namespace brenlock

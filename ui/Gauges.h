@@ -26,7 +26,7 @@ class EInvalidOperation : public std::runtime_error {
 class TBltBitmap : public QImage {
  public:
   TBltBitmap() = default;
-  /// Takes the other image's width and height and fills itself with `brush`.
+  /// Takes the other image's width, height and pixel ratio and fills itself with `brush`.
   void MakeLike(const QImage& other, const QColor& brush = Qt::white);
 };
 
@@ -79,8 +79,10 @@ class TGauge : public QWidget {
   bool Loading() const noexcept { return FLoading; }
   void SetLoading(bool value) { FLoading = value; }
 
-  /// The gauge as painted, at its current size.
-  QImage RenderImage() const;
+  /// The gauge as painted, at its current size: at 1 image pixel a screen pixel, or on a screen of
+  /// `devicePixelRatio` image pixels a screen pixel, with everything (the text above all) drawn at
+  /// that finer resolution.
+  QImage RenderImage(qreal devicePixelRatio = 1.0) const;
 
   QSize sizeHint() const override { return {100, 100}; }
 

@@ -1,8 +1,10 @@
 #include "ui/HelpWindow.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -63,7 +65,20 @@ QString DefaultHelpFile() {
 // --- THelpBrowser
 
 THelpBrowser::THelpBrowser(QHelpEngine& engine, QWidget* parent) : QTextBrowser(parent), Engine(engine) {
-  setOpenExternalLinks(true);
+  // The browser's own link handling would give the desktop the collection's own qthelp:
+  // addresses, which no web browser opens.
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, &THelpBrowser::FollowLink);
+}
+
+void THelpBrowser::FollowLink(const QUrl& link) {
+  const QUrl url = link.isRelative() ? source().resolved(link) : link;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("qthelp"))
+    setSource(url);
+  else if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    QDesktopServices::openUrl(url);
 }
 
 QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
@@ -102,6 +117,12 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* owner) : QWidge
 QWidget* THelpWindow::CreateContentsTab() {
   QHelpContentWidget* contents = FEngine->contentWidget();
   connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
+  // One click on an entry opens its page, as a double click does.
+  connect(contents, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    if (const QHelpContentItem* item = FEngine->contentModel()->contentItemAt(index)) {
+      if (item->url().isValid()) ShowPage(item->url());
+    }
+  });
   connect(FEngine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
   return contents;
 }

@@ -21,13 +21,17 @@ namespace brenlock {
 /// The help collection: beside the program, in the installed share folder, or in the build tree.
 QString DefaultHelpFile();
 
-/// Shows pages of the help collection, loading them (and their style sheets) from it.
+/// Shows pages of the help collection, loading them (and their style sheets) from it. A link to
+/// another page of the collection opens here; a web link (http, https) opens in the desktop's
+/// browser; any other link is not followed.
 class THelpBrowser : public QTextBrowser {
   Q_OBJECT
 
  public:
   THelpBrowser(QHelpEngine& engine, QWidget* parent = nullptr);
   QVariant loadResource(int type, const QUrl& name) override;
+  /// Follows a link of the page shown (relative to it, or absolute).
+  void FollowLink(const QUrl& link);
 
  private:
   QHelpEngine& Engine;

@@ -9,7 +9,8 @@
 namespace brenlock {
 
 /// The path with its extension replaced by `ext` (appended when the name has none). The extension
-/// is the part of the file name from its last '.' on; a '.' in a folder name does not count.
+/// is the part of the file name from its last '.' on; a '.' in a folder name does not count. The
+/// file name follows the last '/', and on Windows the last '\' or a drive's ':' ("C:CAVE").
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 
 /// Moves `path` to its name with the extension `ext` (a missing leading '.' is added), replacing
@@ -23,7 +24,8 @@ bool BackupFile(const std::string& path, std::string ext);
 /// generations are skipped. Errors as BackupFile; what was moved before an error stays moved.
 void RotateBackups(const std::string& path, std::string ext, int generations);
 
-/// Makes the file writable by its owner again; failures are ignored.
+/// Makes the file writable again: on Windows clears its read-only attribute and sets its archive
+/// attribute; elsewhere gives its owner write permission. Failures are ignored.
 void ClearReadOnly(const std::string& path) noexcept;
 
 /// The backup rotations of one save, kept so that a save that fails can put back every file and

@@ -182,6 +182,12 @@ char* PutNumber(char* at, double value, int width, int decimals) noexcept {
   return PutUnits(at, units, value < 0 && units != 0, width, decimals);
 }
 
+bool WrittenUnits(double value, int decimals, std::uint64_t& units) noexcept {
+  units = 0;
+  if (!std::isfinite(value) || decimals < 0) return false;
+  return value == 0 || RoundedUnits(std::fabs(value), decimals, units);
+}
+
 std::string FormatNumber(double value, int width, int decimals) {
   std::string s;
   AppendNumber(s, value, width, decimals);
@@ -192,7 +198,7 @@ void WriteNumber(TOutputSink& file, double value, int width, int decimals) {
   file.Write(FormatNumber(value, width, decimals));
 }
 
-void AppendInteger(std::string& out, long value) {
+void AppendInteger(std::string& out, std::int64_t value) {
   char buffer[24];
   const auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, res.ptr);

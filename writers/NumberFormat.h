@@ -10,6 +10,7 @@
 // as "NaN", "Inf" and "-Inf", right-justified in the W + 1 + D characters of a normal value (W
 // when D is 0), so that the columns of a line stay where they are.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,12 @@ char* PutNumber(char* at, double value, int width, int decimals) noexcept;
 std::string FormatNumber(double value, int width, int decimals);
 void WriteNumber(TOutputSink& file, double value, int width, int decimals);
 /// Appends the integer in decimal, '-' before a negative one, without leading zeros.
-void AppendInteger(std::string& out, long value);
+void AppendInteger(std::string& out, std::int64_t value);
+/// The number that number(W, D) writes for the value, as a count of units of 10^-decimals (the
+/// text then carries a '-' when the value is negative and the count is not 0): true when the
+/// writers take their exact integer way for it, as for most values; false when only the text
+/// tells (a value at or very near a rounding tie, out of that way's range, or not finite).
+bool WrittenUnits(double value, int decimals, std::uint64_t& units) noexcept;
 
 /// Appends width - length(text) spaces (none when the text is longer), then the text, whole.
 void AppendRightJustified(std::string& out, std::string_view text, int width);

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 
 namespace brenlock {
 
@@ -12,11 +15,19 @@ constexpr std::size_t BufferSize = 1 << 16;
 }
 
 TFileSink::TFileSink(std::string path) : FPath(std::move(path)) {
-  File = std::fopen(FPath.c_str(), "wb");
-  if (File == nullptr) Fail("Cannot create file", errno);
+  // The buffer first: a constructor that fails once the file is open would leave it open, and an
+  // open file cannot be removed on Windows, so a failed save could not be taken back.
+  Buffer.reserve(BufferSize);
+  File = OpenFile(FPath, "wb");
+  if (File == nullptr) {
+    int error = errno;
+    // Windows refuses to open a folder with "Permission denied", which does not say why.
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathFromText(FPath), ec)) error = EISDIR;
+    Fail("Cannot create file", error);
+  }
   // Our own buffer collects the lines; stdio's would only copy them once more.
   std::setvbuf(File, nullptr, _IONBF, 0);
-  Buffer.reserve(BufferSize);
 }
 
 TFileSink::~TFileSink() {

@@ -114,13 +114,13 @@ void AppendShot(std::string& line, const TShot& shot, const TSurveyHeader& heade
   };
   const auto number = [&](double v) {
     *p++ = ' ';
-    if (char* end = PutNumber(p, v, 5, 2)) {
+    if (char* end = PutNumber(p, v, ShotNumberWidth, ShotNumberDecimals)) {
       p = end;
       return;
     }
     line.append(text, static_cast<std::size_t>(p - text));
     p = text;
-    AppendNumber(line, v, 5, 2);
+    AppendNumber(line, v, ShotNumberWidth, ShotNumberDecimals);
   };
   station(shot.FromStation.View(), 20);
   station(shot.ToStation.View(), 21);

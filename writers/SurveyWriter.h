@@ -13,6 +13,10 @@
 
 namespace brenlock {
 
+/// The format of every number of a shot line: number(ShotNumberWidth, ShotNumberDecimals).
+inline constexpr int ShotNumberWidth = 5;
+inline constexpr int ShotNumberDecimals = 2;
+
 /// Progress of a write: (message, position, total).
 using TWriteProgress = std::function<void(const std::string& message, int position, int total)>;
 

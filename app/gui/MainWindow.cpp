@@ -3,10 +3,13 @@
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
+#include "app/gui/ShotGrid.h"
 #include "plot/PlotArray.h"
+#include "plot/PlotReader.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
+#include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,8 +37,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -43,6 +52,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -57,7 +67,50 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// A load shows its progress (and lets the window process its messages) at most this often, in ms.
+constexpr qint64 ProgressInterval = 40;
+
+// "1 shot", "2 shots".
+QString Counted(qint64 count, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+// A length with one decimal, as the grid shows lengths: the user's decimal separator, " ft".
+QString FeetText(double length) {
+  return QString::number(length, 'f', 1).replace(QLatin1Char('.'), QLocale().decimalPoint()) +
+         QStringLiteral(" ft");
+}
+
+// A message on one line, for the status bar.
+QString OneLine(const std::string& text) {
+  return Q(text)
+      .replace(QLatin1String("\r\n"), QLatin1String(" "))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 }  // namespace
+
+QString WindowSettingsFile;
+
+QString DefaultWindowSettingsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/brenlock/brenlock.ini");
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& heading, const QString& text) {
+  auto box =
+      std::make_unique<QMessageBox>(icon, title, heading.isEmpty() ? text : heading, QMessageBox::Ok, parent);
+  if (!heading.isEmpty()) box->setInformativeText(text);
+  // The box sizes itself to its texts; a short text would leave too little room for the title
+  // and the buttons of the window's frame. A spacer across the bottom keeps it wide enough.
+  const int titleWidth = box->fontMetrics().horizontalAdvance(title);
+  const int width = std::max(320, titleWidth + 200);
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  return box;
+}
 
 QStringList DialogNameFilters(const std::string& filter) {
   const QStringList parts = Q(filter).split(QLatin1Char('|'));
@@ -119,6 +172,26 @@ TForm1::TForm1(QString commandLineFile, QWidget* parent)
   setCentralWidget(Splitter1);
   resize(1040, 680);
 
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setTextFormat(Qt::PlainText);
+  StatusLine->setMinimumWidth(1);  // a long text is cut, it does not widen the window
+  ReadProgress = new QProgressBar(this);
+  ReadProgress->setRange(0, 100);
+  ReadProgress->setMaximumWidth(160);
+  ReadProgress->setMaximumHeight(fontMetrics().height());
+  ReadProgress->setTextVisible(false);
+  ReadProgress->hide();
+  OpenFolderButton = new QPushButton(QStringLiteral("Open Folder"), this);
+  OpenFolderButton->setObjectName(QStringLiteral("OpenFolderButton"));
+  OpenFolderButton->setToolTip(QStringLiteral("Show the saved files in the file manager"));
+  OpenFolderButton->hide();
+  connect(OpenFolderButton, &QPushButton::clicked, this, [this] { OpenFolder(SavedFolder); });
+  statusBar()->addWidget(StatusLine, 1);
+  statusBar()->addWidget(ReadProgress);
+  statusBar()->addWidget(OpenFolderButton);
+  RestoreWindowState();
+
   Fields = {FilenameDis, SurveyDis,  ShotDis,    SurFileDis,   SurDatumDis,
             SurZoneDis,  SurNameDis, SurDateDis, SurCommentDis};
   FormCreate();
@@ -135,7 +208,11 @@ void TForm1::CreateMenus() {
   ReopenMnu = File1->addMenu(QStringLiteral("&Reopen"));
   File1->addSeparator();
   SaveAs1 = File1->addAction(QStringLiteral("&Save As..."), this, &TForm1::SaveAs1Click);
-  SaveAs1->setShortcut(QKeySequence::SaveAs);
+  // The platform's Save As keys first, then Ctrl+S: there is no plain Save.
+  QList<QKeySequence> saveKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+  const QKeySequence ctrlS(QKeySequence::Save);
+  if (!ctrlS.isEmpty() && !saveKeys.contains(ctrlS)) saveKeys << ctrlS;
+  SaveAs1->setShortcuts(saveKeys);
   File1->addSeparator();
   Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TForm1::Exit1Click);
   Exit1->setShortcut(QKeySequence::Quit);
@@ -149,6 +226,15 @@ void TForm1::CreateMenus() {
   Help1->addSeparator();
   AboutMnu = Help1->addAction(QStringLiteral("&About"), this, &TForm1::AboutMnuClick);
   AboutMnu->setMenuRole(QAction::AboutRole);
+
+  FindAction = new QAction(this);
+  FindAction->setShortcut(QKeySequence::Find);
+  FindAction->setShortcutContext(Qt::WindowShortcut);
+  connect(FindAction, &QAction::triggered, this, [this] {
+    FindField->setFocus(Qt::ShortcutFocusReason);
+    FindField->selectAll();
+  });
+  addAction(FindAction);
 }
 
 QLineEdit* TForm1::CreateField(QWidget* parent, bool rightAligned) {
@@ -176,8 +262,20 @@ QWidget* TForm1::CreateLeftPane() {
   caption->setFont(bold);
   layout->addWidget(caption);
 
+  FindField = new QLineEdit(pane);
+  FindField->setObjectName(QStringLiteral("FindField"));
+  FindField->setPlaceholderText(QStringLiteral("Find survey or station (Ctrl+F)"));
+  FindField->setClearButtonEnabled(true);
+  FindField->setToolTip(
+      QStringLiteral("Selects the first survey whose name or one of whose stations holds "
+                     "the text; Enter finds the next"));
+  connect(FindField, &QLineEdit::textEdited, this, [this](const QString& text) { FindSurvey(text, true); });
+  connect(FindField, &QLineEdit::returnPressed, this, [this] { FindSurvey(FindField->text(), false); });
+  layout->addWidget(FindField);
+
   SurveyTree = new QTreeWidget(pane);
   SurveyTree->setObjectName(QStringLiteral("SurveyTree"));
+  SurveyTree->setItemDelegate(new TElidedTipDelegate(SurveyTree));
   SurveyTree->setHeaderHidden(true);
   SurveyTree->setColumnCount(1);
   SurveyTree->setIconSize(QSize(TreeIconSize, TreeIconSize));
@@ -246,21 +344,12 @@ QWidget* TForm1::CreateRightPane() {
   surveyForm->addRow(QStringLiteral(" Comment:"), SurCommentDis);
   blocks->addWidget(surveyBox, 1);
 
-  ShotGrid = new QTableWidget(GridMinRowCount - 1, GridColumns, SurveysSheet);
+  ShotGrid = new TShotGrid(GridMinRowCount - 1, GridColumns, SurveysSheet);
   ShotGrid->setObjectName(QStringLiteral("ShotGrid"));
-  ShotGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ShotGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ShotGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   ShotGrid->verticalHeader()->setVisible(false);  // the "#" column numbers the rows
   ShotGrid->verticalHeader()->setDefaultSectionSize(ShotGrid->fontMetrics().height() + 6);
   ShotGrid->horizontalHeader()->setHighlightSections(false);
   ShotGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  // The row numbers keep their width; the other columns share the rest of the grid.
-  QHeaderView* header = ShotGrid->horizontalHeader();
-  header->setMinimumSectionSize(36);
-  header->setSectionResizeMode(QHeaderView::Stretch);
-  header->setSectionResizeMode(0, QHeaderView::Fixed);
-  ShotGrid->setColumnWidth(0, 40);
   layout->addWidget(ShotGrid, 1);
 
   PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
@@ -296,6 +385,7 @@ void TForm1::FormCreate() {
       {QStringLiteral("#"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Tape"),
        QStringLiteral("Comp."), QStringLiteral("Inc."), QStringLiteral("Left"), QStringLiteral("Right"),
        QStringLiteral("Up"), QStringLiteral("Down")});
+  ShotGrid->FitColumns();
 }
 
 void TForm1::FormDestroy() {
@@ -317,9 +407,15 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormActivate() {
   if (!FirstActivation) return;
   FirstActivation = false;
+  if (CommandLineFile.isEmpty()) return;
   const QFileInfo file(CommandLineFile);
   // Recent files keep the full path, so the entry still opens from another working folder.
-  if (!CommandLineFile.isEmpty() && file.isFile()) LoadPlot(file.absoluteFilePath());
+  if (file.isFile()) {
+    LoadPlot(file.absoluteFilePath());
+  } else {
+    // The start stays silent: a notice in the status bar, no message box.
+    ShowStatus(QStringLiteral("Could not find %1, named on the command line").arg(CommandLineFile));
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -328,6 +424,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveWindowState();
   QMainWindow::closeEvent(event);
 }
 
@@ -341,14 +438,34 @@ QString TForm1::DroppedPlotFile(const QMimeData* data) {
   return path;
 }
 
+namespace {
+// The local files of a drag.
+QStringList DroppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+}  // namespace
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!Busy() && !DroppedPlotFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  // Any local file is taken, so that one which is not a plot can be answered with a notice.
+  if (!Busy() && !DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString path = Busy() ? QString() : DroppedPlotFile(event->mimeData());
-  if (path.isEmpty()) return;
+  if (Busy()) return;
+  const QStringList files = DroppedFiles(event->mimeData());
+  if (files.isEmpty()) return;
   event->acceptProposedAction();
+  const QString path = DroppedPlotFile(event->mimeData());
+  if (path.isEmpty()) {
+    ShowStatus(files.size() > 1 ? QStringLiteral("Drop one plot file at a time")
+                                : QStringLiteral("%1 is not a plot file (.plt or .plf)")
+                                      .arg(QFileInfo(files.first()).fileName()));
+    return;
+  }
   // Load after the drop has finished, so the dragging program is not kept waiting.
   QTimer::singleShot(0, this, [this, path] {
     if (!Busy()) LoadPlot(path);
@@ -356,35 +473,46 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 template <typename TCommand>
-bool TForm1::RunCommand(TCommand&& command) {
+std::optional<TForm1::TFailure> TForm1::TryCommand(TCommand&& command) {
   const int depth = BusyDepth;
-  std::string failure;
-  bool failed = false;
+  std::optional<TFailure> failure;
+  // The file of the command: the plot file it reads (the line for malformed content), or the
+  // project file it writes, by its full path since its folder is not the one chosen.
+  const auto fileHeading = [this](const std::exception& error) {
+    if (!SavingFile.isEmpty()) return QDir::toNativeSeparators(SavingFile).toStdString() + ":";
+    if (LoadingFile.isEmpty()) return std::string();
+    std::string heading = QFileInfo(LoadingFile).fileName().toStdString();
+    if (const std::int32_t line = PlotErrorLine(error); line > 0) heading += ", line " + std::to_string(line);
+    return heading + ":";
+  };
   try {
     command();
-  } catch (const ENoPlotData& error) {
-    failed = true;
-    failure = error.FileName + ": " + error.what();
   } catch (const std::exception& error) {
-    failed = true;
-    failure = error.what();
+    failure = TFailure{fileHeading(error), error.what()};
   } catch (...) {
-    failed = true;
-    failure = "Unknown error";
+    failure = TFailure{std::string(), "Unknown error"};
   }
   // The busy state ends before the message shows, also when the load failed half-way.
   while (BusyDepth > depth) EndBusy();
-  if (failed) ShowError(failure);
-  return !failed;
+  return failure;
+}
+
+template <typename TCommand>
+bool TForm1::RunCommand(TCommand&& command) {
+  const std::optional<TFailure> failure = TryCommand(std::forward<TCommand>(command));
+  if (failure) ShowError(failure->Heading, failure->Message);
+  return !failure;
 }
 
 bool TForm1::LoadPlot(const QString& fileName) {
   if (Busy()) return false;
   FinishSceneBuild();  // the reader refills the plot model first of all
-  const bool loaded = RunCommand([this, &fileName] {
+  LoadingFile.clear();
+  SavingFile.clear();
+  const bool loaded = FinishLoad(TryCommand([this, &fileName] {
     BeginBusy();
     FDriver.LoadAndConvert(fileName.toStdString());
-  });
+  }));
   ShowCave();
   return loaded;
 }
@@ -392,8 +520,10 @@ bool TForm1::LoadPlot(const QString& fileName) {
 void TForm1::Open1Click() {
   if (Busy()) return;
   FinishSceneBuild();  // the reader refills the plot model first of all
+  LoadingFile.clear();
+  SavingFile.clear();
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
-  RunCommand([this] { FDriver.OpenPlotFile(); });
+  FinishLoad(TryCommand([this] { FDriver.OpenPlotFile(); }));
   ShowCave();
 }
 
@@ -426,19 +556,56 @@ void TForm1::FinishSceneBuild() {
 }
 
 void TForm1::SelectSurveyNode(int section, int indexInSection) {
-  for (QTreeWidgetItemIterator it(SurveyTree); *it; ++it) {
-    if ((*it)->data(0, SectionIndexRole).toInt() == section &&
-        (*it)->data(0, SurveyIndexRole).toInt() == indexInSection) {
-      SurveyTree->setCurrentItem(*it);
-      SurveyTree->scrollToItem(*it);
-      return;
-    }
+  QTreeWidgetItem* node = NodeOf(section, indexInSection);
+  if (!node) return;
+  SurveyTree->setCurrentItem(node);
+  SurveyTree->scrollToItem(node);  // opens its section when the tree starts collapsed
+}
+
+bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
+  const QString name = QFileInfo(LoadingFile).fileName();
+  const bool loaded = !failure && !LoadingFile.isEmpty();
+  LoadingFile.clear();
+  PendingPercent = -1;
+  if (loaded) {
+    const TTotals totals = FDriver.Totals();
+    ShowStatus(QStringLiteral("%1: %2, %3, %4")
+                   .arg(name, Counted(totals.Sections, "section", "sections"),
+                        Counted(totals.Surveys, "survey", "surveys"),
+                        Counted(totals.Shots, "shot", "shots")));
+  } else if (failure) {
+    QString text = QStringLiteral("Could not load %1 %2").arg(Q(failure->Heading), OneLine(failure->Message));
+    // A failed load leaves the file shown before as it was.
+    if (const std::string& shown = FDriver.LoadedFileName(); !shown.empty())
+      text += QStringLiteral("; still showing %1").arg(QFileInfo(Q(shown)).fileName());
+    ShowStatus(text.simplified());
+    ShowError(failure->Heading, failure->Message);
   }
+  return loaded;
 }
 
 void TForm1::SaveAs1Click() {
   if (Busy()) return;
-  RunCommand([this] { FDriver.SaveAs(); });
+  LoadingFile.clear();
+  SavingFile.clear();
+  std::optional<std::string> written;
+  const std::optional<TFailure> failure = TryCommand([this, &written] { written = FDriver.SaveAs(); });
+  SavingFile.clear();
+  if (failure) {
+    ShowStatus(QStringLiteral("Could not save %1 %2")
+                   .arg(Q(failure->Heading), OneLine(failure->Message))
+                   .simplified());
+    ShowError(failure->Heading, failure->Message);
+    return;
+  }
+  if (!written) return;  // cancelled, or refused before anything was written
+  // The project file and, beside it, one data file per section.
+  const QString folder = QFileInfo(Q(*written)).absolutePath();
+  ShowStatus(QStringLiteral("Saved %1 files to %2")
+                 .arg(FDriver.Totals().Sections + 1)
+                 .arg(QDir::toNativeSeparators(folder)));
+  SavedFolder = folder;
+  OpenFolderButton->show();
 }
 
 void TForm1::Exit1Click() {
@@ -472,7 +639,58 @@ void TForm1::ShowSelectedSurvey() {
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
   CaveSheet->View->SetSelection(fileIndex, surveyIndex);
-  RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); });
+  if (RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); })) ShowNodeStatus(*node);
+}
+
+void TForm1::ShowNodeStatus(const QTreeWidgetItem& node) {
+  const int fileIndex = node.data(0, SectionIndexRole).toInt();
+  const int surveyIndex = node.data(0, SurveyIndexRole).toInt();
+  const TTotals totals = FDriver.NodeTotals(fileIndex, surveyIndex);
+  if (totals.Sections == 0 && totals.Surveys == 0) return;  // not a node of the project
+  const QString shots = Counted(totals.Shots, "shot", "shots");
+  if (surveyIndex < 0) {
+    ShowStatus(
+        QStringLiteral("Section %1: %2, %3, %4")
+            .arg(node.text(0), Counted(totals.Surveys, "survey", "surveys"), shots, FeetText(totals.Length)));
+  } else {
+    ShowStatus(QStringLiteral("Survey %1: %2, %3").arg(node.text(0), shots, FeetText(totals.Length)));
+  }
+}
+
+QTreeWidgetItem* TForm1::NodeOf(int sectionIndex, int surveyIndex) const {
+  // Section i is the tree's i-th top-level node, survey j of it the section's j-th child.
+  QTreeWidgetItem* section = SurveyTree->topLevelItem(sectionIndex);
+  if (!section || section->data(0, SectionIndexRole).toInt() != sectionIndex) return nullptr;
+  if (surveyIndex < 0) return section;
+  QTreeWidgetItem* survey = section->child(surveyIndex);
+  if (!survey || survey->data(0, SurveyIndexRole).toInt() != surveyIndex) return nullptr;
+  return survey;
+}
+
+bool TForm1::FindSurvey(const QString& text, bool fromTop) {
+  int fileIndex = -1, surveyIndex = -1;
+  if (const QTreeWidgetItem* node = SurveyTree->currentItem(); node && !fromTop) {
+    fileIndex = node->data(0, SectionIndexRole).toInt();
+    surveyIndex = node->data(0, SurveyIndexRole).toInt();
+  }
+  if (text.isEmpty()) return false;
+  const std::optional<TFoundSurvey> found = FDriver.FindSurvey(text.toStdString(), fileIndex, surveyIndex);
+  QTreeWidgetItem* node = found ? NodeOf(found->FileIndex, found->SurveyIndex) : nullptr;
+  if (!node) {
+    ShowStatus(QStringLiteral("No survey or station holds \"%1\"").arg(text));
+    return false;
+  }
+  if (node == SurveyTree->currentItem())
+    ShowSelectedSurvey();  // found again: shown from its first row
+  else
+    SurveyTree->setCurrentItem(node);
+  SurveyTree->scrollToItem(node);
+  if (found->ShotIndex >= 0) {
+    ShotGrid->setCurrentCell(found->ShotIndex, 1,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ShotGrid->scrollTo(ShotGrid->model()->index(found->ShotIndex, 1));
+  }
+  return true;
 }
 
 void TForm1::ShowAbout() {
@@ -505,9 +723,28 @@ void ShowText(QLineEdit* field, const std::string& text) {
 }  // namespace
 
 void TForm1::SetFieldText(TDisplayField field, const std::string& text) {
-  QLineEdit* edit = Fields.at(static_cast<std::size_t>(field));
-  ShowText(edit, text);
-  if (field == TDisplayField::SurveyDis || field == TDisplayField::ShotDis) edit->repaint();
+  // While a load runs, its counts wait to be shown with the next processing of messages: setting
+  // and painting them at every progress point would cost a large load a quarter of its time.
+  if (Busy() && field == TDisplayField::SurveyDis) {
+    PendingSurveys = Q(text);
+    return;
+  }
+  if (Busy() && field == TDisplayField::ShotDis) {
+    PendingShots = Q(text);
+    return;
+  }
+  ShowText(Fields.at(static_cast<std::size_t>(field)), text);
+}
+
+void TForm1::ShowPendingProgress() {
+  if (!PendingSurveys.isNull()) ShowText(SurveyDis, PendingSurveys.toStdString());
+  if (!PendingShots.isNull()) ShowText(ShotDis, PendingShots.toStdString());
+  PendingSurveys = PendingShots = QString();
+  if (PendingPercent >= 0 && !LoadingFile.isEmpty()) {
+    StatusLine->setText(
+        QStringLiteral("Reading %1: %2 %").arg(QFileInfo(LoadingFile).fileName()).arg(PendingPercent));
+    ReadProgress->setValue(PendingPercent);
+  }
 }
 
 QString TForm1::FieldText(TDisplayField field) const {
@@ -552,28 +789,84 @@ std::optional<std::string> TForm1::AskSaveFileName(const std::string& initialNam
 }
 
 void TForm1::ShowMessage(const std::string& text) {
-  QMessageBox::information(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+  MakeMessageBox(this, QMessageBox::Information, QString::fromLatin1(ProgramTitle), QString(), Q(text))
+      ->exec();
 }
 
 void TForm1::ShowWarning(const std::string& text) {
-  QMessageBox::warning(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+  MakeMessageBox(this, QMessageBox::Warning, QString::fromLatin1(ProgramTitle), QString(), Q(text))->exec();
 }
 
-void TForm1::ShowError(const std::string& text) {
-  QMessageBox::critical(this, QString::fromLatin1(ProgramTitle), Q(text), QMessageBox::Ok);
+void TForm1::ShowError(const std::string& heading, const std::string& text) {
+  MakeMessageBox(this, QMessageBox::Critical, QString::fromLatin1(ProgramTitle), Q(heading), Q(text))->exec();
+}
+
+void TForm1::OpenFolder(const QString& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TForm1::ShowStatus(const QString& text) {
+  StatusLine->setText(text);
+  StatusLine->setToolTip(text);
+  ReadProgress->hide();
+  OpenFolderButton->hide();
+}
+
+QString TForm1::StatusText() const {
+  return StatusLine->text();
+}
+
+void TForm1::AddStatusWidget(QWidget* widget) {
+  statusBar()->addPermanentWidget(widget);
+}
+
+void TForm1::LoadStarted(const std::string& fileName) {
+  LoadingFile = Q(fileName);
+  ShowStatus(QStringLiteral("Reading %1: 0 %").arg(QFileInfo(LoadingFile).fileName()));
+  ReadProgress->setValue(0);
+  ReadProgress->show();
+  PendingPercent = -1;
+  ProgressClock.invalidate();  // the first progress point shows at once
+}
+
+void TForm1::ShowReadPosition(std::uint64_t done, std::uint64_t total) {
+  PendingPercent = total == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(done, total) * 100 / total);
+}
+
+void TForm1::SaveStarted(const std::string& projectPath) {
+  SavingFile = Q(projectPath);
+}
+
+void TForm1::RestoreWindowState() {
+  if (WindowSettingsFile.isEmpty()) return;
+  QSettings settings(WindowSettingsFile, QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("Window"));
+  restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
+  Splitter1->restoreState(settings.value(QStringLiteral("Splitter")).toByteArray());
+}
+
+void TForm1::SaveWindowState() const {
+  if (WindowSettingsFile.isEmpty()) return;
+  QSettings settings(WindowSettingsFile, QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("Window"));
+  settings.setValue(QStringLiteral("Geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("Splitter"), Splitter1->saveState());
 }
 
 void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
   const QSignalBlocker blocker(SurveyTree);
   SurveyTree->clear();
+  // The nodes are made apart from the tree and handed to it in one go: a tree of many thousand
+  // nodes fills much faster so than node by node.
+  QList<QTreeWidgetItem*> sections;
   QTreeWidgetItem* section = nullptr;
   for (const TTreeNode& node : nodes) {
-    QTreeWidgetItem* item = nullptr;
+    QTreeWidgetItem* item = new QTreeWidgetItem;
     if (node.Level <= 1 || !section) {
-      item = new QTreeWidgetItem(SurveyTree);
+      sections << item;
       section = item;
     } else {
-      item = new QTreeWidgetItem(section);
+      section->addChild(item);
     }
     item->setText(0, Q(node.Text));
     if (node.ImageIndex >= 0 && node.ImageIndex < TreeImageCount) {
@@ -585,7 +878,9 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
     item->setData(0, SectionIndexRole, static_cast<int>(node.SectionIndex));
     item->setData(0, SurveyIndexRole, static_cast<int>(node.SurveyIndex));
   }
-  SurveyTree->expandAll();
+  SurveyTree->addTopLevelItems(sections);
+  // A large tree starts with its sections collapsed; the selection opens its own.
+  if (static_cast<int>(nodes.size()) <= CollapsedTreeNodes) SurveyTree->expandAll();
   // An empty tree: the window shows no file. Otherwise the plot model holds the file just loaded,
   // which the "Cave" tab draws from a copy made now, beside the window.
   if (nodes.empty()) {
@@ -620,6 +915,7 @@ void TForm1::SelectTreeNode(int position) {
     SurveyTree->setCurrentItem(target);
   }
   if (target) {
+    if (QTreeWidgetItem* parent = target->parent()) parent->setExpanded(true);
     SurveyTree->scrollToItem(target);
     ShowSelectedSurvey();
   } else {
@@ -634,6 +930,11 @@ void TForm1::AddRecentFile(const std::string& path) {
 
 void TForm1::ShowSurveyView(const TSurveyView& view) {
   ClearGrid(*ShotGrid, false);
+  // Another survey starts at its first row, nothing selected.
+  ShotGrid->SetShotRows(0);
+  ShotGrid->clearSelection();
+  ShotGrid->selectionModel()->setCurrentIndex(ShotGrid->model()->index(0, 1), QItemSelectionModel::NoUpdate);
+  ShotGrid->scrollToTop();
   if (!view.HasFile) return;
   ShowText(SurFileDis, view.FileName);
   ShowText(SurDatumDis, view.Datum);
@@ -668,6 +969,8 @@ void TForm1::ShowSurveyView(const TSurveyView& view) {
       item->setText(text);
     }
   }
+  ShotGrid->SetShotRows(static_cast<int>(view.Rows.size()));
+  ShotGrid->FitColumns();
 }
 
 void TForm1::ClearSurveyView() {
@@ -676,6 +979,7 @@ void TForm1::ClearSurveyView() {
   // The grid as at the start: its header row above empty cells, the row numbers included.
   ShotGrid->setRowCount(0);
   ShotGrid->setRowCount(GridMinRowCount - 1);
+  ShotGrid->SetShotRows(0);
 }
 
 bool TForm1::ConfirmOverwrite(const std::string& projectPath) {
@@ -686,7 +990,12 @@ bool TForm1::ConfirmOverwrite(const std::string& projectPath) {
 }
 
 void TForm1::ProcessMessages() {
+  // Every 40 ms is often enough for a window that follows the mouse and repaints; processing
+  // messages at each of a large load's progress points would cost it more than a tenth of its time.
+  if (ProgressClock.isValid() && ProgressClock.elapsed() < ProgressInterval) return;
+  ShowPendingProgress();
   QCoreApplication::processEvents();
+  ProgressClock.start();
 }
 
 void TForm1::BeginBusy() {
@@ -700,6 +1009,7 @@ void TForm1::BeginBusy() {
 void TForm1::EndBusy() {
   if (BusyDepth == 0) return;
   if (--BusyDepth == 0) {
+    ShowPendingProgress();
     QApplication::restoreOverrideCursor();
     SetCommandsEnabled(true);
   }

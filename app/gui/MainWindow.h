@@ -3,8 +3,11 @@
 // over the window-independent load and save drivers.
 
 #include "app/Driver.h"
+#include "app/gui/ShotGrid.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 
 #include <array>
@@ -20,6 +23,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QProgressBar;
+class QPushButton;
 class QShowEvent;
 class QSplitter;
 class QTabWidget;
@@ -55,6 +60,23 @@ int GridRowCount(const QTableWidget& grid);
 /// Text of the grid cell in column `col` and row `row`, row 0 being the header row.
 QString GridCell(const QTableWidget& grid, int col, int row);
 
+/// The window's own settings file, where it keeps its size, position and splitter between runs
+/// (not the suite's shared files); empty: nothing is kept. The program sets it to
+/// DefaultWindowSettingsFile() at start-up; tests to a file of their own.
+extern QString WindowSettingsFile;
+/// "brenlock/brenlock.ini" in the user's configuration folder ($XDG_CONFIG_HOME, default
+/// ~/.config, on Linux).
+QString DefaultWindowSettingsFile();
+
+/// Above this many tree nodes the sections of a new file start collapsed, except the one that
+/// holds the selection.
+inline constexpr int CollapsedTreeNodes = 1000;
+
+/// A message box of the window: `heading` (may be empty) above `text`, at least as wide as its
+/// title needs. Not shown yet.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& heading, const QString& text);
+
 class TForm1 : public QMainWindow, public IMainWindow {
   Q_OBJECT
 
@@ -83,8 +105,24 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void ClearSurveyView() override;
   bool ConfirmOverwrite(const std::string& projectPath) override;
 
-  /// A failed command: its message in an error box.
-  virtual void ShowError(const std::string& text);
+  void LoadStarted(const std::string& fileName) override;
+  void ShowReadPosition(std::uint64_t done, std::uint64_t total) override;
+  void SaveStarted(const std::string& projectPath) override;
+
+  /// A failed command: the file it concerned (and the line of the plot file, for malformed
+  /// content) as `heading`, above the system's own message `text`, in an error box.
+  virtual void ShowError(const std::string& heading, const std::string& text);
+  /// Opens a folder in the desktop's file manager (after a save).
+  virtual void OpenFolder(const QString& folder);
+
+  // The status bar at the foot of the window: one line of text, the progress bar of a load, and
+  // after a save a button that opens the folder saved to. Other parts of the window may put
+  // their own widgets at its right end.
+  /// Shows `text` as the status line (the progress bar and the folder button go).
+  void ShowStatus(const QString& text);
+  QString StatusText() const;
+  /// Puts `widget` at the right end of the status bar for good.
+  void AddStatusWidget(QWidget* widget);
 
   /// The dialogs behind AskOpenFileName and AskSaveFileName, configured but not shown.
   std::unique_ptr<QFileDialog> MakeOpenDialog(const TOpenRequest& request);
@@ -97,6 +135,10 @@ class TForm1 : public QMainWindow, public IMainWindow {
   bool Busy() const noexcept { return BusyDepth > 0; }
   /// The text of the display field.
   QString FieldText(TDisplayField field) const;
+  /// Selects the first survey, in tree order behind the selected node, whose name or one of whose
+  /// stations holds `text`; with `fromTop` the first in the whole tree. A match by station also
+  /// makes the first shot with it the grid's current row. Returns whether one was found.
+  bool FindSurvey(const QString& text, bool fromTop);
 
   // Components, by their design names.
   QTreeWidget* SurveyTree = nullptr;
@@ -116,8 +158,12 @@ class TForm1 : public QMainWindow, public IMainWindow {
   TEditEx* SurNameDis = nullptr;
   TEditEx* SurDateDis = nullptr;
   TEditEx* SurCommentDis = nullptr;
-  QTableWidget* ShotGrid = nullptr;
+  TShotGrid* ShotGrid = nullptr;
   TCavePage* CaveSheet = nullptr;  // the tab "Cave": the plot drawn in plan or profile
+  QLineEdit* FindField = nullptr;  // above the tree: find a survey by its name or a station
+  QLabel* StatusLine = nullptr;
+  QProgressBar* ReadProgress = nullptr;
+  QPushButton* OpenFolderButton = nullptr;
 
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
@@ -128,6 +174,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QAction* Contents1 = nullptr;
   QAction* SearchforHelpOn1 = nullptr;
   QAction* AboutMnu = nullptr;
+  QAction* FindAction = nullptr;  // Ctrl+F: to the find field (not a menu item)
   TReopenMenu* ReopenMenu1 = nullptr;
   TCHMHelper* CHMHelper1 = nullptr;
 
@@ -163,10 +210,28 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QLineEdit* CreateField(QWidget* parent, bool rightAligned = false);
   TEditEx* CreateSurveyField(QWidget* parent);
   void SetCommandsEnabled(bool enabled);
-  /// Runs a command; a failure ends it and its message is shown once the busy state has ended.
-  /// Returns whether it ended without failure.
+  /// A failed command's file heading ("cave.plt, line 149:") and its own message.
+  struct TFailure {
+    std::string Heading;
+    std::string Message;
+  };
+  /// Runs a command; a failure ends it and the busy state. Returns the failure, if any.
+  template <typename TCommand>
+  std::optional<TFailure> TryCommand(TCommand&& command);
+  /// TryCommand, a failure shown in an error box. Returns whether it ended without failure.
   template <typename TCommand>
   bool RunCommand(TCommand&& command);
+  /// After a load command: the status line and, on failure, the error box. Returns whether a load
+  /// ran and succeeded.
+  bool FinishLoad(const std::optional<TFailure>& failure);
+  /// The status line of a selected node: its surveys, shots and their length.
+  void ShowNodeStatus(const QTreeWidgetItem& node);
+  /// The tree node of a survey (or of a section with `surveyIndex` -1), or null.
+  QTreeWidgetItem* NodeOf(int sectionIndex, int surveyIndex) const;
+  /// Shows the counts and read position waiting since the last time messages were processed.
+  void ShowPendingProgress();
+  void RestoreWindowState();
+  void SaveWindowState() const;
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
   /// Draws the file loaded last in the "Cave" tab, once the tab is shown and no load is running.
@@ -186,6 +251,14 @@ class TForm1 : public QMainWindow, public IMainWindow {
   // The drawing of the file loaded last, made from the plot model on a thread of its own while the
   // window goes on; taken by the "Cave" tab when it is shown.
   std::future<std::shared_ptr<const TCaveScene>> SceneBuild;
+  // The command under way: the plot file a load reads, or the project file a save writes.
+  QString LoadingFile;
+  QString SavingFile;
+  // A load's progress is shown at most every ProgressInterval ms; until then it waits here.
+  QElapsedTimer ProgressClock;
+  QString PendingSurveys, PendingShots;
+  int PendingPercent = -1;
+  QString SavedFolder;
   std::unique_ptr<TAboutBox> AboutBox;
   std::array<QLineEdit*, 9> Fields{};
 };

@@ -3,8 +3,10 @@
 //   brenlock [PLOTFILE]
 //   brenlock --screenshot PNGFILE [PLOTFILE] [SURVEY] [plan|profile[:BEARING]]
 //     (developer option: a picture of the window; the last argument shows the "Cave" tab)
+//   brenlock --help | --version
 
 #include "app/SuiteSettings.h"
+#include "app/WindowUsage.h"
 #include "app/gui/MainWindow.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -53,7 +57,16 @@ int TakeScreenshot(brenlock::TForm1& window, const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before the application starts, so that they need no display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << brenlock::WindowUsage();
+    return 0;
+  }
   brenlock::InitSuiteSettings();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "Brenlock " << brenlock::VersionText << '\n' << brenlock::YearNotice << '\n';
+    return 0;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brenlock"));
   QApplication::setDesktopFileName(QStringLiteral("brenlock"));
@@ -66,6 +79,9 @@ int main(int argc, char* argv[]) {
     return TakeScreenshot(window, arguments.mid(1));
   }
 
+  // The window's size and place are kept in its own settings file (the pictures above use the
+  // window as it comes).
+  brenlock::WindowSettingsFile = brenlock::DefaultWindowSettingsFile();
   brenlock::TForm1 window(arguments.value(0));
   window.show();
   return QApplication::exec();

@@ -55,7 +55,7 @@ class Cli : public brenlock::test::TConverterTest {
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(Dir.Path())) {
-      const std::string name = fs::relative(entry.path(), Dir.Path()).string();
+      const std::string name = fs::relative(entry.path(), Dir.Path()).generic_string();
       if (!name.starts_with("config")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -79,7 +79,9 @@ TEST_F(Cli, ConvertsTheSampleIntoReconByteForByte) {
                            "  " + recon + "ENTRANCE.dat: 7 surveys, 83 shots\n" +  //
                            "  " + recon + "NORTH_BRANCH.dat: 6 surveys, 83 shots\n" + "  " + recon +
                            "LOWER_LEVEL.dat: 6 surveys, 84 shots\n" + "Converted " + plot +
-                           ": 3 sections, 19 surveys, 250 shots\n");
+                           ": 3 sections, 19 surveys, 250 shots\n" +
+                           "Check: 247 stations rebuilt from the shots; worst 0.027 ft, mean 0.012 ft; all "
+                           "within rounding; 15 plot stations in no shot\n");
   EXPECT_EQ(Err.str(), "");  // no progress when the error stream is not a terminal
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Cli.h"
+#include "tests/support/Platform.h"
 #include "tests/support/TempFolder.h"
 
 namespace brenlock::test {
@@ -19,16 +20,10 @@ namespace brenlock::test {
 class TConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
-    ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    std::filesystem::create_directory(Dir / "config");
+    Config.emplace(SettingsBaseVariable, Dir / "config");
+    std::filesystem::create_directory(Dir.Path() / "config");
   }
-  void TearDown() override {
-    if (OldConfig)
-      ::setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
+  void TearDown() override { Config.reset(); }
 
   int Run(const std::vector<std::string>& args) {
     Out.str("");
@@ -39,7 +34,7 @@ class TConverterTest : public ::testing::Test {
   TTempFolder Dir;
   std::ostringstream Out;
   std::ostringstream Err;
-  std::optional<std::string> OldConfig;
+  std::optional<TEnvironment> Config;
 };
 
 }  // namespace brenlock::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -55,6 +56,11 @@ class TFakeWindow : public IMainWindow {
     Confirms.push_back(projectPath);
     return ConfirmAnswer;
   }
+  void LoadStarted(const std::string& fileName) override { Loads.push_back(fileName); }
+  void ShowReadPosition(std::uint64_t done, std::uint64_t total) override {
+    Positions.emplace_back(done, total);
+  }
+  void SaveStarted(const std::string& projectPath) override { Saves.push_back(projectPath); }
 
   std::string Title = "Brenlock";
   std::map<TDisplayField, std::string> Fields;
@@ -71,6 +77,8 @@ class TFakeWindow : public IMainWindow {
   std::vector<std::string> Confirms;
   bool ConfirmAnswer = true;
   std::vector<std::string> Log;
+  std::vector<std::string> Loads, Saves;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Positions;
 };
 
 // What the window shows and the driver would save, as text: the title, the fields, the tree, the
@@ -519,16 +527,22 @@ TEST(Driver, ProjectPathIsInReconUnlessTheChosenFolderIsRecon) {
       {"/caves/Recon/./cave.mak", "/caves/Recon/./cave.mak"},
       {"out/cave.mak", "out/Recon/cave.mak"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TMainDriver::ProjectPathFor(c.Chosen), c.Project) << c.Chosen;
+  // With '/' for the system's separator, which Windows puts between the folder and "Recon".
+  auto projectPath = [](const std::string& chosen) {
+    std::string path = TMainDriver::ProjectPathFor(chosen);
+    if (fs::path::preferred_separator != '/') std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  for (const auto& c : cases) EXPECT_EQ(projectPath(c.Chosen), c.Project) << c.Chosen;
 
   // A bare name is in the working folder, which may itself be "Recon".
   TTempFolder dir;
   fs::create_directories(dir / "Recon");
   const fs::path working = fs::current_path();
   fs::current_path(dir.Path());
-  const std::string outside = TMainDriver::ProjectPathFor("cave.mak");
+  const std::string outside = projectPath("cave.mak");
   fs::current_path(dir / "Recon");
-  const std::string inside = TMainDriver::ProjectPathFor("cave.mak");
+  const std::string inside = projectPath("cave.mak");
   fs::current_path(working);
   EXPECT_EQ(outside, "Recon/cave.mak");
   EXPECT_EQ(inside, "./cave.mak");
@@ -605,4 +619,123 @@ TEST(Driver, SaveAsRefusesAProjectNamedLikeADataFile) {
     EXPECT_EQ(window.Confirms, std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(dir / "Recon"));
   }
+}
+
+// --- status: how far a load is, totals of tree nodes, find ----------------------------------------
+
+TEST(Driver, LoadsTellTheWindowTheirFileAndTheBytesRead) {
+  TTempFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "cave.plt");
+  EXPECT_EQ(window.Loads, std::vector<std::string>{dir / "cave.plt"});
+  // One position at each progress point (301 points, 19 headers: 200, 10 and the end), up to all
+  // of the plot text: the file without its final Ctrl-Z.
+  ASSERT_EQ(window.Positions.size(), 3u);
+  const auto size = static_cast<std::uint64_t>(fs::file_size(dir / "cave.plt")) - 1;
+  EXPECT_LT(window.Positions[0].first, window.Positions[1].first);
+  EXPECT_EQ(window.Positions.back(), std::make_pair(size, size));
+  for (const auto& [done, total] : window.Positions) EXPECT_EQ(total, size);
+
+  // A failed load has started too.
+  EXPECT_THROW(driver.LoadAndConvert(dir / "missing.plt"), EError);
+  EXPECT_EQ(window.Loads.back(), dir / "missing.plt");
+}
+
+TEST(Driver, TotalsOfTheProjectASectionAndASurvey) {
+  TTempFolder dir;
+  WriteFile(
+      dir / "t.plt",
+      PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA0", "D 10 0 0 SA1", "D 10 5 0 SA2", "X 0 0 0 0 0 0",
+                "N B D 1 1 2000", "M 0 0 0 SB0", "D 3 4 0 SB1", "X 0 0 0 0 0 0", "SSIDE", "N C D 1 1 2000",
+                "M 0 0 0 SC0", "D 0 0 2.5 SC1", "X 0 0 0 0 0 0", "N EMPTY D 1 1 2000", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  EXPECT_EQ(driver.Totals().Sections, 0);
+  driver.LoadAndConvert(dir / "t.plt");
+  struct TCase {
+    const char* Name;
+    TTotals Totals;
+    TTotals Expected;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"project",         driver.Totals(),           {2, 4, 4, 22.5}},
+      {"section MAIN",    driver.NodeTotals(0, -1),  {1, 2, 3, 20}},
+      {"section SIDE",    driver.NodeTotals(1, -1),  {1, 2, 1, 2.5}},
+      {"survey A",        driver.NodeTotals(0, 0),   {0, 1, 2, 15}},
+      {"survey B",        driver.NodeTotals(0, 1),   {0, 1, 1, 5}},
+      {"survey EMPTY",    driver.NodeTotals(1, 1),   {0, 1, 0, 0}},
+      {"no such survey",  driver.NodeTotals(0, 2),   {0, 0, 0, 0}},
+      {"no such section", driver.NodeTotals(2, -1),  {0, 0, 0, 0}},
+      {"negative",        driver.NodeTotals(-1, 0),  {0, 0, 0, 0}},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Totals.Sections, c.Expected.Sections);
+    EXPECT_EQ(c.Totals.Surveys, c.Expected.Surveys);
+    EXPECT_EQ(c.Totals.Shots, c.Expected.Shots);
+    EXPECT_NEAR(c.Totals.Length, c.Expected.Length, 1e-9);
+  }
+}
+
+TEST(Driver, FindSurveyByNameOrStationInTreeOrder) {
+  TTempFolder dir;
+  WriteFile(dir / "f.plt", PlotText({"SMAIN", "N ALPHA D 1 1 2000", "M 0 0 0 SA0", "D 1 0 0 SA1",
+                                     "X 0 0 0 0 0 0", "N BATS D 1 1 2000", "M 0 0 0 SA1", "D 1 0 0 SB1",
+                                     "D 2 0 0 SLOWER.LEVEL.Q3", "X 0 0 0 0 0 0", "SSIDE", "N C D 1 1 2000",
+                                     "M 0 0 0 Sq3x", "D 1 0 0 SC1", "X 0 0 0 0 0 0", "SEMPTY"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  EXPECT_EQ(driver.FindSurvey("a", -1, -1), std::nullopt);  // nothing loaded
+  driver.LoadAndConvert(dir / "f.plt");
+  struct TCase {
+    const char* Text;
+    std::int32_t File, Survey;                       // the node the search starts behind
+    std::int32_t FoundFile, FoundSurvey, FoundShot;  // -2: nothing found
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"alpha", -1, -1,   0, 0, -1},  // a name, letters in any case
+      {"Alp",   -1, -1,   0, 0, -1},  // a part of it
+      {"q3",    -1, -1,   0, 1,  1},  // a station: the survey and the first shot that has it
+      {"Q3",     0,  1,   1, 0,  0},  // the next match behind BATS is C (its from-station q3x)
+      {"q3",     1,  0,   0, 1,  1},  // behind the last survey the search starts again at the top
+      {"ts",     0, -1,   0, 1, -1},  // from a section node its first survey is searched first
+      {"c1",     1,  0,   1, 0,  0},  // the node itself comes last
+      {"a1",    -1, -1,   0, 0,  0},  // ALPHA's stations come before BATS, which has A1 too
+      {"a1",     0,  0,   0, 1,  0},
+      {"",      -1, -1,  -2, 0,  0},
+      {"zzz",   -1, -1,  -2, 0,  0},
+      {"b",      7,  3,   0, 1, -1},  // a node beyond the tree searches from the top
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " behind " + std::to_string(c.File) + "/" + std::to_string(c.Survey));
+    const std::optional<TFoundSurvey> found = driver.FindSurvey(c.Text, c.File, c.Survey);
+    if (c.FoundFile == -2) {
+      EXPECT_EQ(found.has_value(), false);
+      continue;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->FileIndex, c.FoundFile);
+    EXPECT_EQ(found->SurveyIndex, c.FoundSurvey);
+    EXPECT_EQ(found->ShotIndex, c.FoundShot);
+  }
+}
+
+TEST(Driver, SaveTellsTheWindowItsProjectFileBeforeItFails) {
+  TTempFolder dir;
+  WriteFile(dir / "p.plt",
+            PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 1 0 0 SA2", "X 0 0 0 0 0 0"}));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.LoadAndConvert(dir / "p.plt");
+  window.SaveAnswer = dir / "MAIN.dat";  // refused: the name of a data file
+  EXPECT_THROW(driver.SaveAs(), EError);
+  window.SaveAnswer = dir / "cave.mak";
+  EXPECT_EQ(driver.SaveAs(), dir / "Recon/cave.mak");
+  EXPECT_EQ(window.Saves, (std::vector<std::string>{dir / "Recon/MAIN.dat", dir / "Recon/cave.mak"}));
 }

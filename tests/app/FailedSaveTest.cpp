@@ -3,11 +3,15 @@
 // output file where it was), and does so again when the same save is repeated; once the obstacle
 // is gone, the save succeeds and the earlier versions are generation 1.
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +29,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
+#ifndef _WIN32
 // --- file operations that fail ----------------------------------------------------------------------
 // While armed, the renames, the files opened for writing, their writes and their closing inside
 // one folder are counted, and the operation numbered FaultAt (from 0) fails with an I/O error, as
@@ -117,10 +122,13 @@ class TFailingFileOperation {
   std::set<std::FILE*> Files;
 };
 }  // namespace
+#endif
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
+#ifndef _WIN32
 using brenlock::test::TFileSizeLimit;
+#endif
 using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 namespace fs = std::filesystem;
@@ -137,7 +145,7 @@ std::string Golden(const std::string& name) {
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
+    const std::string name = fs::relative(entry.path(), root).generic_string();
     if (name.starts_with("config")) continue;
     entries[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path());
   }
@@ -169,7 +177,9 @@ struct TCase {
   std::function<void()> During = {};           // runs around the save instead of plain Run
 };
 
+// The message with "{}" replaced by the test folder and its '/' by the system's separator.
 std::string Expand(std::string text, const fs::path& dir) {
+  if (fs::path::preferred_separator != '/') std::replace(text.begin(), text.end(), '/', '\\');
   for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, dir.string());
   return text;
 }
@@ -236,6 +246,10 @@ TEST_F(FailedSave, EveryFailureKeepsTheEarlierVersionsAlsoWhenRepeated) {
 }
 
 TEST_F(FailedSave, WriteFailingPartWay) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit that makes a write fail part-way; the writers' "
+                  "tests fail one through a sink that stops part-way";
+#else
   WriteEarlierVersions("cave.mak");
   WriteFile(Dir / "Recon/cave.makbk1", "older cave.mak");
   const auto before = Snapshot(Dir.Path());
@@ -258,6 +272,7 @@ TEST_F(FailedSave, WriteFailingPartWay) {
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk1"), "earlier cave.mak");
   EXPECT_EQ(ReadFile(Dir / "Recon/cave.makbk2"), "older cave.mak");
   EXPECT_EQ(ReadFile(Dir / "Recon/ENTRANCE.datbk1"), "earlier ENTRANCE.dat");
+#endif
 }
 
 // Five generations of every output file, and the save failing at each of its file operations in
@@ -265,6 +280,10 @@ TEST_F(FailedSave, WriteFailingPartWay) {
 // each failure leaves every file and every generation as it was. Then a clean save shifts them by
 // one, and only then is the oldest generation gone.
 TEST_F(FailedSave, EveryStepThatFailsLeavesEveryGeneration) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file operations are made to fail by taking the place of the C library's, "
+                  "which only the dynamic linker of Linux allows";
+#else
   const std::string recon = Dir / "Recon/";
   const char* const outputs[] = {"cave.mak", "ENTRANCE.dat", "NORTH_BRANCH.dat", "LOWER_LEVEL.dat"};
   // Generation 0 is the current file.
@@ -319,6 +338,7 @@ TEST_F(FailedSave, EveryStepThatFailsLeavesEveryGeneration) {
     }
     EXPECT_EQ(Snapshot(Dir.Path()), expected);
   }
+#endif
 }
 
 TEST_F(FailedSave, FoldersThatCannotBeMade) {

@@ -7,53 +7,60 @@
 #include <optional>
 #include <string>
 
+#include "containers/FilePaths.h"
+#include "tests/support/Platform.h"
 #include "tests/support/TempFolder.h"
 
 using namespace brenlock;
+using brenlock::test::SettingsBaseVariable;
+using brenlock::test::TEnvironment;
 using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
 namespace {
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class TEnvironment {
- public:
-  TEnvironment(const char* name, const std::optional<std::string>& value) : Name(name) {
-    if (const char* old = std::getenv(name)) Old = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~TEnvironment() {
-    if (Old)
-      ::setenv(Name, Old->c_str(), 1);
-    else
-      ::unsetenv(Name);
-  }
-
- private:
-  const char* Name;
-  std::optional<std::string> Old;
-};
+const std::string Separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 }  // namespace
 
-TEST(SuiteSettings, DataFolderFollowsXdgConfigHomeAndIsCreated) {
+// %APPDATA%\quarvel\ on Windows, as the suite's other programs have it; $XDG_CONFIG_HOME/quarvel/
+// elsewhere.
+TEST(SuiteSettings, DataFolderFollowsItsBaseAndIsCreated) {
   TTempFolder dir;
-  TEnvironment xdg("XDG_CONFIG_HOME", dir.Path().string());
+  TEnvironment base(SettingsBaseVariable, TextFromPath(dir.Path()));
   InitSuiteSettings();
   EXPECT_EQ(SuiteDataFolder, dir / "quarvel/");
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "quarvel"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "quarvel"));
   EXPECT_EQ(SuiteIniPath, dir / "quarvel/Quarv32.ini");
   EXPECT_EQ(HistoryIniPath, dir / "quarvel/Zeraru32.ini");
 
   // A trailing separator on the base, or on the sub-folder, gives no doubled separator.
-  TEnvironment slash("XDG_CONFIG_HOME", dir.Path().string() + "/");
-  EXPECT_EQ(GetSuiteDataFolder("/quarvel/"), dir / "quarvel/");
+  TEnvironment slash(SettingsBaseVariable, TextFromPath(dir.Path()) + Separator);
+  EXPECT_EQ(GetSuiteDataFolder(Separator + "quarvel" + Separator), dir / "quarvel/");
+}
+
+TEST(SuiteSettings, DataFolderNamedWithNonAsciiLetters) {
+  // The suite's settings are found in a user folder named in any script.
+  TTempFolder dir;
+  const std::string user =
+      dir / "J\xC3\xBCrgen \xCE\xA3\xCF\x80\xCE\xB7\xCE\xBB\xCE\xB9\xCE\xAC";  // "Jürgen Σπηλιά"
+  std::filesystem::create_directory(PathFromText(user));
+  TEnvironment base(SettingsBaseVariable, user);
+  std::filesystem::create_directory(PathFromText(user + Separator + "quarvel"));
+  WriteFile(PathFromText(user + Separator + "quarvel" + Separator + "Quarv32.ini"),
+            "[Units]\r\nInternationalFoot=0\r\n");
+  InitSuiteSettings();
+  EXPECT_EQ(SuiteDataFolder, user + Separator + "quarvel" + Separator);
+  EXPECT_EQ(FeetPerMetre, 3.2808333333356927);
+  // The tests that follow start from the international foot.
+  MetresPerFoot = 0.3048;
+  FeetPerMetre = 1 / MetresPerFoot;
 }
 
 TEST(SuiteSettings, DataFolderDefaultsToDotConfigUnderHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no default base: the folder is always under %APPDATA%";
+#endif
   TTempFolder dir;
   std::filesystem::create_directory(dir / ".config");
   TEnvironment home("HOME", dir.Path().string());
@@ -69,24 +76,26 @@ TEST(SuiteSettings, MissingParentsAreMadeAndAFolderThatCannotBeIsIgnored) {
   TTempFolder dir;
   {
     // A fresh account: not even the settings base exists yet.
-    TEnvironment xdg("XDG_CONFIG_HOME", dir / "missing/parent");
+    TEnvironment base(SettingsBaseVariable, dir / "missing/parent");
     InitSuiteSettings();
     EXPECT_EQ(SuiteDataFolder, dir / "missing/parent/quarvel/");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "missing/parent/quarvel"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "missing/parent/quarvel"));
   }
+#ifndef _WIN32  // Windows has no default base
   {
     TEnvironment home("HOME", dir / "home");
     TEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(GetSuiteDataFolder("quarvel"), dir / "home/.config/quarvel/");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.config/quarvel"));
   }
+#endif
   // A file stands where a folder must go: nothing is made, nothing fails.
   WriteFile(dir / "file", "in the way");
-  TEnvironment xdg("XDG_CONFIG_HOME", dir / "file/config");
+  TEnvironment base(SettingsBaseVariable, dir / "file/config");
   EXPECT_NO_THROW(InitSuiteSettings());
   EXPECT_EQ(SuiteDataFolder, dir / "file/config/quarvel/");
   EXPECT_EQ(FeetPerMetre, 1 / 0.3048);
-  EXPECT_FALSE(std::filesystem::exists(dir / "file/config"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "file/config"));
 }
 
 TEST(SuiteSettings, UnitsSetting) {
@@ -108,7 +117,7 @@ TEST(SuiteSettings, UnitsSetting) {
   // clang-format on
   for (const Case& c : cases) {
     TTempFolder dir;
-    TEnvironment xdg("XDG_CONFIG_HOME", dir.Path().string());
+    TEnvironment base(SettingsBaseVariable, TextFromPath(dir.Path()));
     std::filesystem::create_directory(dir / "quarvel");
     if (c.file) WriteFile(dir / "quarvel/Quarv32.ini", c.file);
     InitSuiteSettings();

@@ -11,18 +11,22 @@
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
+#include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -30,9 +34,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -68,7 +75,10 @@ class TTestForm : public TForm1 {
 
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   void ShowWarning(const std::string& text) override { Warnings.push_back(text); }
-  void ShowError(const std::string& text) override { Errors.push_back(text); }
+  // An error as its box shows it: the file's heading, if any, on the line above the message.
+  void ShowError(const std::string& heading, const std::string& text) override {
+    Errors.push_back(heading.empty() ? text : heading + "\n" + text);
+  }
   std::optional<std::string> AskOpenFileName(const TOpenRequest& request) override {
     OpenRequests.push_back(request);
     return OpenAnswer;
@@ -84,6 +94,16 @@ class TTestForm : public TForm1 {
   }
   std::vector<std::string> Overwrites;
   bool RealOverwriteQuestion = false;
+  std::vector<QString> OpenedFolders;
+  void OpenFolder(const QString& folder) override { OpenedFolders.push_back(folder); }
+  // The status line and the progress bar each time the window processed its messages in a load.
+  QStringList StatusDuringLoad;
+  std::vector<int> ProgressDuringLoad;
+  void ProcessMessages() override {
+    TForm1::ProcessMessages();
+    StatusDuringLoad << StatusText();
+    ProgressDuringLoad.push_back(ReadProgress->isVisibleTo(this) ? ReadProgress->value() : -1);
+  }
   void SetTree(const std::vector<TTreeNode>& nodes) override {
     ++TreeBuilds;
     CommandsEnabledDuringLoad = Open1->isEnabled() || SaveAs1->isEnabled() || Exit1->isEnabled() ||
@@ -144,6 +164,7 @@ class TMainWindowTest : public QObject {
     Temp = std::make_unique<brenlock::test::TTempFolder>();
     HistoryIniPath = QDir(TempPath()).filePath(QStringLiteral("Zeraru32.ini")).toStdString();
     PlotModel().PlotLoaded = false;  // each test starts as the program starts: nothing read yet
+    WindowSettingsFile.clear();      // no test keeps the window's size unless it asks to
   }
   void cleanup() {
     QDir::setCurrent(OriginalFolder);
@@ -172,8 +193,11 @@ class TMainWindowTest : public QObject {
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::newRow("open") << "Open1"
                           << "&Open..." << QKeySequence(QKeySequence::Open);
-    QTest::newRow("save as") << "SaveAs1"
-                             << "&Save As..." << QKeySequence(QKeySequence::SaveAs);
+    // The platform's Save As keys first; where it has none, Ctrl+S.
+    QTest::newRow("save as")
+        << "SaveAs1"
+        << "&Save As..."
+        << QKeySequence::keyBindings(QKeySequence::SaveAs).value(0, QKeySequence(Qt::CTRL | Qt::Key_S));
     QTest::newRow("exit") << "Exit1"
                           << "E&xit" << QKeySequence(QKeySequence::Quit);
     QTest::newRow("contents") << "Contents1"
@@ -442,7 +466,7 @@ class TMainWindowTest : public QObject {
     }
     QVERIFY(!form.LoadPlot(bad));
     QCOMPARE(form.Errors.size(), std::size_t(1));
-    if (!message.isEmpty()) QCOMPARE(QString::fromStdString(form.Errors[0]), bad + ": " + message);
+    if (!message.isEmpty()) QCOMPARE(QString::fromStdString(form.Errors[0]), "bad.plt:\n" + message);
     QCOMPARE(Shown(form), before);
     QCOMPARE(form.TreeBuilds, 1);
 
@@ -464,8 +488,8 @@ class TMainWindowTest : public QObject {
     const QString bad = QDir(TempPath()).filePath("empty.plt");
     QFile(bad).open(QIODevice::WriteOnly);
     QVERIFY(!form.LoadPlot(bad));
-    QCOMPARE(form.Errors, std::vector<std::string>{bad.toStdString() +
-                                                   ": no plot data (no section, survey or point records)"});
+    QCOMPARE(form.Errors,
+             std::vector<std::string>{"empty.plt:\nno plot data (no section, survey or point records)"});
     QCOMPARE(Shown(form), before);
     form.SaveAs1->trigger();
     QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
@@ -833,32 +857,56 @@ class TMainWindowTest : public QObject {
     QVERIFY(form.Errors.empty());
     QVERIFY(form.Messages.empty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock"));
+    // No box, one line in the status bar.
+    QCOMPARE(form.StatusText(),
+             "Could not find " + QDir(TempPath()).filePath("absent.plt") + ", named on the command line");
   }
 
   void droppedPlotFileLoads_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("plot") << "second.PLT" << true;
-    QTest::newRow("other file") << "notes.txt" << false;
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("notice");  // empty: the plot loads
+    QTest::newRow("plot") << QStringList{"second.PLT"} << QString();
+    QTest::newRow("other file") << QStringList{"notes.txt"} << "notes.txt is not a plot file (.plt or .plf)";
+    QTest::newRow("a folder") << QStringList{"folder.plt.d"}
+                              << "folder.plt.d is not a plot file (.plt or .plf)";
+    QTest::newRow("two plots") << QStringList{"second.PLT", "mixed.plt"} << "Drop one plot file at a time";
   }
   void droppedPlotFileLoads() {
-    QFETCH(QString, name);
-    QFETCH(bool, accepted);
+    QFETCH(QStringList, names);
+    QFETCH(QString, notice);
     TTestForm form;
-    const QString path = name.endsWith(".txt") ? QDir(TempPath()).filePath(name) : Fixture(name);
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      QString path = QDir(TempPath()).filePath(name);
+      if (name.endsWith(".d"))
+        QVERIFY(QDir().mkpath(path));
+      else if (name.endsWith(".txt"))
+        QFile(path).open(QIODevice::WriteOnly);
+      else
+        path = Fixture(name);
+      urls << QUrl::fromLocalFile(path);
+    }
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
-    QCOMPARE(enter.isAccepted(), accepted);
+    QVERIFY(enter.isAccepted());  // any local file: one that is no plot gets its notice on the drop
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-    if (accepted) {
+    if (notice.isEmpty()) {
       QTRY_COMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
     } else {
       QTest::qWait(20);
       QCOMPARE(form.TreeBuilds, 0);
+      QCOMPARE(form.StatusText(), notice);
+      QVERIFY(form.Errors.empty() && form.Messages.empty());
     }
+    // A drag of something other than files is not taken.
+    QMimeData text;
+    text.setText("plot");
+    QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &other);
+    QVERIFY(!other.isAccepted());
   }
 
   void nodesKeepIndicesBeyondSixteenBits() {
@@ -1025,6 +1073,436 @@ class TMainWindowTest : public QObject {
     QCOMPARE(notice, QStringLiteral("Copyright 2026"));
     QCOMPARE(picture, QSize(72, 72));
     QVERIFY(!form.findChild<TAboutBox*>());  // made for this showing only
+  }
+
+  // --- keyboard ------------------------------------------------------------------------------
+
+  void saveAsAnswersCtrlSAndThePlatformKeys() {
+    TTestForm form;
+    const QList<QKeySequence> keys = form.SaveAs1->shortcuts();
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::SaveAs))
+      QVERIFY(keys.contains(key));
+    QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(form.Messages, std::vector<std::string>{"No PLT file loaded."});
+  }
+
+  // --- status bar and error boxes --------------------------------------------------------------
+
+  void statusAfterLoadSelectionSaveAndFailures() {
+    TTestForm form;
+    QVERIFY(form.StatusText().isEmpty());
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    QCOMPARE(form.StatusText(), QStringLiteral("mixed.plt: 2 sections, 5 surveys, 38 shots"));
+    QVERIFY(!form.ReadProgress->isVisibleTo(&form));
+
+    // Selecting a node shows its totals, lengths in feet with one decimal.
+    const std::pair<const char*, const char*> nodes[] = {
+        {"LONG", "Survey LONG: 30 shots, 300.0 ft"},
+        {"A1", "Survey A1: 3 shots, 25.0 ft"},
+        {"VALUES", "Survey VALUES: 0 shots, 0.0 ft"},
+        {"MAIN", "Section MAIN: 4 surveys, 33 shots, 325.0 ft"},
+        {"SIDE", "Section SIDE: 1 survey, 5 shots, 25.0 ft"},
+    };
+    for (const auto& [node, status] : nodes) {
+      form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, node));
+      QCOMPARE(form.StatusText(), QString::fromLatin1(status));
+    }
+
+    // A save names its files and offers to open their folder.
+    const QString chosen = QDir(TempPath()).filePath("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    form.SaveAnswer = QDir(chosen).filePath("cave.mak").toStdString();
+    form.SaveAs1->trigger();
+    const QString recon = QDir::toNativeSeparators(QDir(chosen).filePath("Recon"));
+    QCOMPARE(form.StatusText(), "Saved 3 files to " + recon);
+    QVERIFY(form.OpenFolderButton->isVisibleTo(&form));
+    form.OpenFolderButton->click();
+    QCOMPARE(form.OpenedFolders, std::vector<QString>{QDir(chosen).filePath("Recon")});
+    // Cancelled: the status stays.
+    form.SaveAnswer.reset();
+    form.SaveAs1->trigger();
+    QCOMPARE(form.StatusText(), "Saved 3 files to " + recon);
+
+    // A failed load names the file and its line, and the file still shown.
+    QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
+    QCOMPARE(
+        form.StatusText(),
+        QStringLiteral("Could not load broken.plt, line 2: Invalid numeric input; still showing mixed.plt"));
+    QVERIFY(!form.OpenFolderButton->isVisibleTo(&form));
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("Could not load absent.plt: File not found; still showing mixed.plt"));
+
+    // A failed save names the project file it was writing.
+    const QString blocked = QDir(TempPath()).filePath("blocked");
+    QVERIFY(QDir().mkpath(blocked + "/Recon/cave.mak"));  // a folder where the project file goes
+    form.SaveAnswer = QDir(blocked).filePath("cave.mak").toStdString();
+    form.SaveAs1->trigger();
+    const QString project = QDir::toNativeSeparators(QDir(blocked).filePath("Recon/cave.mak"));
+    QVERIFY2(form.StatusText().startsWith("Could not save " + project + ": "), qPrintable(form.StatusText()));
+    QVERIFY(!form.OpenFolderButton->isVisibleTo(&form));
+    QCOMPARE(QString::fromStdString(form.Errors.back()).section('\n', 0, 0), project + ":");
+  }
+
+  void failedFirstLoadSaysNoFileIsShown() {
+    TTestForm form;
+    QVERIFY(!form.LoadPlot(QDir(TempPath()).filePath("absent.plt")));
+    QCOMPARE(form.StatusText(), QStringLiteral("Could not load absent.plt: File not found"));
+  }
+
+  void errorsNameTheFileAndTheLine_data() {
+    QTest::addColumn<QByteArray>("bytes");  // "<missing>": no file
+    QTest::addColumn<QString>("error");
+    QTest::newRow("bad number") << QByteArray("SMAIN\r\nN A D 1 1 2000\r\nM 0 x 0 SA\r\n")
+                                << "bad.plt, line 3:\nInvalid numeric input";
+    QTest::newRow("bad value") << QByteArray("SMAIN\r\nF V R 1 9\r\nL 0 0 0 SV P 0 0 0 0 V 1.2.3\r\n")
+                               << "bad.plt, line 3:\n'1.2.3' is not a valid floating point value";
+    QTest::newRow("missing file") << QByteArray("<missing>") << "bad.plt:\nFile not found";
+    QTest::newRow("no plot data") << QByteArray("hello\r\n")
+                                  << "bad.plt:\nno plot data (no section, survey or point records)";
+  }
+  void errorsNameTheFileAndTheLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    TTestForm form;
+    const QString bad = QDir(TempPath()).filePath("bad.plt");
+    if (bytes != "<missing>") {
+      QFile file(bad);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    QVERIFY(!form.LoadPlot(bad));
+    QCOMPARE(form.Errors.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(form.Errors[0]), error);
+  }
+
+  void errorBoxShowsTheFileAboveTheMessage() {
+    TForm1 form;  // the window's own box
+    QString text, informative, title;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      text = box->text();
+      informative = box->informativeText();
+      title = box->windowTitle();
+      width = box->width();
+      box->accept();
+    });
+    form.LoadPlot(Fixture("broken.plt"));
+    QCOMPARE(title, QStringLiteral("Brenlock"));
+    QCOMPARE(text, QStringLiteral("broken.plt, line 2:"));
+    QCOMPARE(informative, QStringLiteral("Invalid numeric input"));
+    QVERIFY(width >= form.fontMetrics().horizontalAdvance(title) + 150);
+  }
+
+  void messageBoxesAreWideEnoughForTheirTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("program") << "Brenlock";
+    QTest::newRow("long") << "Brenlock - a plot file with a rather long name of its own.plt";
+  }
+  void messageBoxesAreWideEnoughForTheirTitle() {
+    QFETCH(QString, title);
+    auto box = MakeMessageBox(nullptr, QMessageBox::Critical, title, QString(), "File not found");
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(title) + 150,
+             qPrintable(QString::number(box->width())));
+    QCOMPARE(box->text(), QStringLiteral("File not found"));
+  }
+
+  void loadShowsHowFarItHasRead() {
+    // 1000 points: progress points at every 200th.
+    const QString plot = QDir(TempPath()).filePath("cave.plt");
+    QFile file(plot);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SMAIN\r\nN A D 1 1 2000\r\nM 0 0 0 SA0\r\n");
+    for (int i = 1; i < 1000; ++i) file.write(QStringLiteral("D %1 0 0 SA%1\r\n").arg(i).toLatin1());
+    file.write("X 0 0 0 0 0 0\r\n");
+    file.close();
+    TTestForm form;
+    form.show();
+    QVERIFY(form.LoadPlot(plot));
+    // The first progress point shows at once; later ones at most every 40 ms, so how many show
+    // depends on the machine's speed.
+    QVERIFY(!form.StatusDuringLoad.isEmpty());
+    const QRegularExpression reading("^Reading cave\\.plt: (\\d+) %$");
+    int before = -1;
+    for (int i = 0; i < form.StatusDuringLoad.size(); ++i) {
+      const QRegularExpressionMatch match = reading.match(form.StatusDuringLoad[i]);
+      QVERIFY2(match.hasMatch(), qPrintable(form.StatusDuringLoad[i]));
+      const int percent = match.captured(1).toInt();
+      QVERIFY(percent >= before && percent <= 100);
+      QCOMPARE(form.ProgressDuringLoad[static_cast<std::size_t>(i)], percent);
+      before = percent;
+    }
+    // The first point is the 200th of 1000 lines: about a fifth of the file.
+    const int first = reading.match(form.StatusDuringLoad[0]).captured(1).toInt();
+    QVERIFY2(first >= 15 && first <= 25, qPrintable(form.StatusDuringLoad[0]));
+    QCOMPARE(form.StatusText(), QStringLiteral("cave.plt: 1 section, 1 survey, 999 shots"));
+    QVERIFY(!form.ReadProgress->isVisibleTo(&form));
+    // The counts show the end of the read.
+    QCOMPARE(form.SurveyDis->text(), QStringLiteral("1"));
+    QCOMPARE(form.ShotDis->text(), QStringLiteral("1000"));
+  }
+
+  // --- shot grid -----------------------------------------------------------------------------
+
+  // A plot of one survey whose stations have long names.
+  QString LongNamesPlot() {
+    const QString plot = QDir(TempPath()).filePath("long.plt");
+    QFile file(plot);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the plot");
+    file.write(
+        "SMAIN\r\nN LONGNAMES D 1 1 2000\r\nM 0 0 0 SLOWER.LEVEL.Q3\r\nD 10 0 0 SLOWER.LEVEL.Q4.NORTH\r\n"
+        "D 20 0 0 SLOWER.LEVEL.Q5.NORTH\r\nX 0 0 0 0 0 0\r\nN SHORT D 1 1 2000\r\nM 0 0 0 SA\r\n"
+        "D 1 0 0 SB\r\nX 0 0 0 0 0 0\r\n");
+    return plot;
+  }
+
+  void stationColumnsFitTheirNames() {
+    TTestForm form;
+    form.resize(1000, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(LongNamesPlot()));
+    TShotGrid& grid = *form.ShotGrid;
+    const auto* tips = qobject_cast<TElidedTipDelegate*>(grid.itemDelegate());
+    QVERIFY(tips);
+    const QString longest = QStringLiteral("LOWER.LEVEL.Q5.NORTH");  // 20 characters
+    QCOMPARE(GridCell(grid, 2, 2), longest);
+    const int needed = grid.fontMetrics().horizontalAdvance(longest);
+    for (const int col : {1, 2}) {
+      QVERIFY2(grid.columnWidth(col) > needed, qPrintable(QString::number(grid.columnWidth(col))));
+      for (int row = 0; row < 2; ++row) QVERIFY(tips->TipFor(grid, grid.model()->index(row, col)).isEmpty());
+    }
+    // Every column can be dragged; a cut-off name shows whole as its tooltip.
+    for (int col = 0; col < 10; ++col)
+      QCOMPARE(grid.horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+    QVERIFY(!grid.UserSizedColumns());
+    grid.horizontalHeader()->resizeSection(2, needed / 3);
+    QVERIFY(grid.UserSizedColumns());
+    QCOMPARE(tips->TipFor(grid, grid.model()->index(1, 2)), longest);
+    QVERIFY(tips->TipFor(grid, grid.model()->index(0, 0)).isEmpty());  // "1" fits
+    // The next survey sizes the station columns to its own names.
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "SHORT"));
+    QVERIFY(grid.columnWidth(2) < needed);
+    QVERIFY(grid.columnWidth(2) >= grid.fontMetrics().horizontalAdvance("To"));
+  }
+
+  void longTreeNamesShowAsTooltips() {
+    TTestForm form;
+    form.SetTree({{1, "SECTION", 0, 0, -1}, {2, QString(200, 'W').toStdString(), 1, 0, 0}});
+    form.resize(800, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto* tips = qobject_cast<TElidedTipDelegate*>(form.SurveyTree->itemDelegate());
+    QVERIFY(tips);
+    QTreeWidgetItem* node = NodeAt(form.SurveyTree, 1);
+    QCOMPARE(tips->TipFor(*form.SurveyTree, form.SurveyTree->indexFromItem(node)), QString(200, 'W'));
+    QVERIFY(
+        tips->TipFor(*form.SurveyTree, form.SurveyTree->indexFromItem(NodeAt(form.SurveyTree, 0))).isEmpty());
+  }
+
+  void copySelectedRowsWithTheHeader() {
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    TShotGrid& grid = *form.ShotGrid;
+    const QString header = "#\tFrom\tTo\tTape\tComp.\tInc.\tLeft\tRight\tUp\tDown\n";
+    const QString row1 = "1\tA0\tA1\t10.0 ft\t0.0\t0.0\t1.0 ft\t4.0 ft\t2.0 ft\t3.0 ft\n";
+    const QString row3 = "3\tA2\tA3\t5.0 ft\t90.0\t-90.0\t0.0 ft\t0.0 ft\t0.0 ft\t0.0 ft\n";
+    const QString row2 = "2\tA1\tA2\t10.0 ft\t90.0\t0.0\t1.3 ft\t12.3 ft\t2.5 ft\t0.0 ft\n";
+    QApplication::clipboard()->setText("before");
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);  // nothing selected: nothing copied
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    // Rows 3 and 1, chosen in that order, copy top to bottom.
+    grid.selectionModel()->select(grid.model()->index(2, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(0, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), header + row1 + row3);
+    // With the mouse: a click on row 1, a shift-click on row 2 (the row numbers cannot be
+    // selected themselves, the rows still copy whole).
+    const auto click = [&grid](int row, Qt::KeyboardModifiers keys) {
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys,
+                        grid.visualRect(grid.model()->index(row, 4)).center());
+    };
+    click(0, {});
+    click(1, Qt::ShiftModifier);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), header + row1 + row2);
+    // Ctrl+A: every shot, not the empty rows below them.
+    QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), header + row1 + row2 + row3);
+    // The rows of a longer survey shown before do not come along.
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C1"));
+    grid.selectAll();
+    QCOMPARE(grid.SelectedRowsText().count('\n'), 6);
+  }
+
+  void anotherSurveyStartsAtItsFirstRow() {
+    TTestForm form;
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "LONG"));
+    TShotGrid& grid = *form.ShotGrid;
+    grid.setCurrentCell(27, 2);
+    QCOMPARE(grid.currentRow(), 27);
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C1"));
+    QCOMPARE(grid.currentRow(), 0);
+    QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+  }
+
+  // Pictures of the window for a look by eye, taken only when asked:
+  //   BRENLOCK_SCREENSHOT_DIR=/tmp/shots xvfb-run -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb
+  //   test_app_gui windowPictures
+  void windowPictures() {
+    const QString dir = qEnvironmentVariable("BRENLOCK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("BRENLOCK_SCREENSHOT_DIR not set");
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(LongNamesPlot()));
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(dir + "/window-long-names.png"));
+    const QString chosen = QDir(TempPath()).filePath("caves");
+    QVERIFY(QDir().mkpath(chosen));
+    form.SaveAnswer = QDir(chosen).filePath("long.mak").toStdString();
+    form.SaveAs1->trigger();
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(dir + "/window-after-save.png"));
+    form.ShotGrid->horizontalHeader()->resizeSection(2, 60);
+    const QRect cell = form.ShotGrid->visualRect(form.ShotGrid->model()->index(1, 2));
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), form.ShotGrid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(form.ShotGrid->viewport(), &tip);
+    QTest::qWait(300);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/window-tooltip.png"));
+    auto box = MakeMessageBox(&form, QMessageBox::Critical, "Brenlock",
+                              "cave.plt, line 149:", "Invalid numeric input");
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY(box->grab().save(dir + "/error-box.png"));
+  }
+
+  // --- remembered window -----------------------------------------------------------------------
+
+  void windowSizePositionAndSplitterAreRemembered() {
+    WindowSettingsFile = QDir(TempPath()).filePath("config/brenlock/brenlock.ini");
+    QList<int> sizes;
+    QSize size;
+    {
+      TTestForm form;
+      form.resize(900, 520);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      form.Splitter1->setSizes({410, 480});
+      sizes = form.Splitter1->sizes();
+      size = form.size();
+      QVERIFY(form.close());
+    }
+    QVERIFY(QFile::exists(WindowSettingsFile));  // made with its folders
+    {
+      TTestForm form;
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QCOMPARE(form.size(), size);
+      QCOMPARE(form.Splitter1->sizes(), sizes);
+    }
+    // The suite's shared settings are not where it goes.
+    QVERIFY(
+        !QFile(QString::fromStdString(HistoryIniPath)).exists() ||
+        !QString::fromLatin1(QFile(QString::fromStdString(HistoryIniPath)).readAll()).contains("Geometry"));
+    // Without a settings file nothing is kept.
+    WindowSettingsFile.clear();
+    TTestForm plain;
+    QCOMPARE(plain.size(), QSize(1040, 680));
+  }
+
+  void brokenOrUnwritableWindowSettingsAreIgnored() {
+    // Garbage where the window's state should be: the window as it comes.
+    WindowSettingsFile = QDir(TempPath()).filePath("brenlock.ini");
+    QFile file(WindowSettingsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Window]\nGeometry=@ByteArray(not a geometry)\nSplitter=12\n");
+    file.close();
+    {
+      TTestForm form;
+      QCOMPARE(form.size(), QSize(1040, 680));
+      QCOMPARE(form.Splitter1->sizes().size(), 2);
+      QVERIFY(form.Splitter1->sizes().at(0) > 0);
+    }
+    // A folder where the file should be: closing the window still works, and writes nothing.
+    WindowSettingsFile = QDir(TempPath()).filePath("folder.ini");
+    QVERIFY(QDir().mkpath(WindowSettingsFile));
+    TTestForm form;
+    form.show();
+    QVERIFY(form.close());
+    QVERIFY(QFileInfo(WindowSettingsFile).isDir());
+  }
+
+  // --- large trees and the find field ----------------------------------------------------------
+
+  void largeTreesStartWithSectionsCollapsed() {
+    TTestForm form;
+    std::vector<TTreeNode> nodes;
+    for (int s = 0; s < 100; ++s) {
+      nodes.push_back({1, "S" + std::to_string(s), 0, s, -1});
+      for (int j = 0; j < 10; ++j)
+        nodes.push_back({2, "S" + std::to_string(s) + "_" + std::to_string(j), 1, s, j});
+    }
+    QVERIFY(static_cast<int>(nodes.size()) > CollapsedTreeNodes);
+    form.SetTree(nodes);
+    form.SelectTreeNode(1);
+    QVERIFY(form.SurveyTree->topLevelItem(0)->isExpanded());
+    for (int s = 1; s < 100; ++s) QVERIFY(!form.SurveyTree->topLevelItem(s)->isExpanded());
+    // A small tree opens every section.
+    nodes.resize(static_cast<std::size_t>(CollapsedTreeNodes));
+    form.SetTree(nodes);
+    for (int s = 0; s < form.SurveyTree->topLevelItemCount(); ++s)
+      QVERIFY(form.SurveyTree->topLevelItem(s)->isExpanded());
+  }
+
+  void findFieldSelectsSurveysByNameOrStation() {
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(Fixture("mixed.plt")));
+    form.SurveyTree->setFocus();
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.FindField);
+
+    // Typing selects the first match in the tree; a station match makes its shot the current row.
+    QTest::keyClicks(form.FindField, "lo");
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("LONG"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("LONG"));
+    form.FindField->clear();
+    QTest::keyClicks(form.FindField, "c3");
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("C1"));
+    QCOMPARE(form.ShotGrid->currentRow(), 2);               // C2 to C3
+    QCOMPARE(form.FindField, QApplication::focusWidget());  // typing goes on in the field
+    // Enter: the next match, round to the top.
+    form.FindField->clear();
+    QTest::keyClicks(form.FindField, "a");
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A1"));
+    QTest::keyClick(form.FindField, Qt::Key_Return);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("VALUES"));
+    QTest::keyClick(form.FindField, Qt::Key_Return);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("RANGE"));
+    QTest::keyClick(form.FindField, Qt::Key_Return);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A1"));
+    // Nothing found: the selection stays, the status says so.
+    QTest::keyClicks(form.FindField, "zz");
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A1"));
+    QCOMPARE(form.StatusText(), QStringLiteral("No survey or station holds \"azz\""));
   }
 };
 

@@ -620,6 +620,11 @@ TEST(PlotReader, ProgressEvery200PointsAnd10Headers) {
       {0, 200}, {0, 400}, {10, 400}, {20, 400}, {25, 400}};
   EXPECT_EQ(r.Progress, expected);
   EXPECT_EQ(r.MessageCalls, 5);
+  // The bytes read at each point, of 400 lines of 9 bytes and 25 of 5: within the 200th and 400th
+  // point line (after its letter), after the 10th and 20th header line, and at the end.
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> positions = {
+      {1792, 3725}, {3592, 3725}, {3650, 3725}, {3700, 3725}, {3725, 3725}};
+  EXPECT_EQ(r.Positions, positions);
 }
 
 TEST(PlotReader, MessagesAreProcessedWithoutProgressCallback) {

@@ -157,6 +157,7 @@ inline std::string DumpModel(const TPlotModel& m) {
 struct TLoad {
   std::unique_ptr<TPlotModel> Model = std::make_unique<TPlotModel>();
   std::vector<std::pair<std::int32_t, std::int32_t>> Progress;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Positions;  // bytes read, of all
   std::int32_t MessageCalls = 0;
   std::int32_t BusyBegins = 0;
   std::int32_t BusyEnds = 0;
@@ -175,6 +176,7 @@ inline TLoad LoadFile(const std::string& path, bool withProgress = true) {
   TLoad r;
   TPlotReaderHooks hooks;
   hooks.ProcessMessages = [&r] { ++r.MessageCalls; };
+  hooks.Position = [&r](std::uint64_t done, std::uint64_t total) { r.Positions.emplace_back(done, total); };
   hooks.BusyBegin = [&r] { ++r.BusyBegins; };
   hooks.BusyEnd = [&r] { ++r.BusyEnds; };
   hooks.Warning = [&r](const std::string& m) { r.Warnings.push_back(m); };
@@ -211,6 +213,7 @@ inline TLoad Load(const std::string& text) {
     EXPECT_EQ(DumpModel(*crlf), DumpModel(*other)) << "the CR LF and " << name << " forms differ for:\n"
                                                    << text;
     EXPECT_EQ(crlf.Progress, other.Progress);
+    EXPECT_EQ(crlf.Positions, other.Positions);
     EXPECT_EQ(crlf.Error, other.Error);
     EXPECT_EQ(crlf.ErrorLine, other.ErrorLine);
   }

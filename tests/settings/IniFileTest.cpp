@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,12 +12,15 @@
 #include <vector>
 
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using namespace brenlock;
 using brenlock::test::ReadFile;
+#ifndef _WIN32
 using brenlock::test::TFileSizeLimit;
+#endif
 using brenlock::test::TTempFolder;
 using brenlock::test::WriteFile;
 
@@ -118,10 +122,10 @@ TEST(IniFile, FailedWritesThrow) {
 
 namespace {
 
-std::vector<std::string> Names(const std::filesystem::path& folder) {
+[[maybe_unused]] std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename());
+    names.push_back(TextFromPath(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -131,10 +135,13 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 // The file is shared with the suite's other programs: a write that fails part-way must not cost
 // them their sections. Each way of writing fails, and the file stays byte for byte as it was.
 TEST(IniFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit that makes a write fail part-way";
+#else
   const std::string others =
       "[Other program]\r\n" + std::string(3000, 'x') + "=1\r\n[History]\r\nCount=0\r\n";
   const std::string longValue(3000, 'p');
-  const std::vector<std::pair<const char*, std::function<void(TIniFile&)>>> writes = {
+  const std::vector<std::pair<const char*, std::function<void(TIniFile&)> > > writes = {
       {"WriteString", [&](TIniFile& ini) { ini.WriteString("History", "Path0", longValue); }},
       {"WriteSection",
        [&](TIniFile& ini) {
@@ -156,9 +163,13 @@ TEST(IniFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadFile(dir / "Zeraru32.ini"), others);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Zeraru32.ini"});  // nothing left beside it
   }
+#endif
 }
 
 TEST(IniFile, AWriteKeepsALinkAndTheFileMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file modes, and makes links only for administrators";
+#else
   TTempFolder dir;
   std::filesystem::create_directory(dir / "real");
   WriteFile(dir / "real/a.ini", "[A]\r\nK=1\r\n");
@@ -169,6 +180,7 @@ TEST(IniFile, AWriteKeepsALinkAndTheFileMode) {
   EXPECT_EQ(ReadFile(dir / "real/a.ini"), "[A]\r\nK=2\r\n");
   EXPECT_EQ(std::filesystem::status(dir / "real/a.ini").permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"a.ini"});
+#endif
 }
 
 TEST(IniFile, ASectionIsReadAndWrittenWhole) {

@@ -3,6 +3,8 @@
 // limit fails part-way with "File too large", as on a full disk. The tests run as root, so file
 // permissions cannot make a write fail; this can.
 
+// Windows has no such limit: the tests that need one are left out there.
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
@@ -33,3 +35,4 @@ class TFileSizeLimit {
 };
 
 }  // namespace brenlock::test
+#endif

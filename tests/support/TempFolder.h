@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "containers/FilePaths.h"
+
 namespace brenlock::test {
 
 class TTempFolder {
@@ -39,27 +41,42 @@ class TTempFolder {
   TTempFolder& operator=(const TTempFolder&) = delete;
 
   const std::filesystem::path& Path() const noexcept { return FPath; }
-  /// The path of `name` in the folder.
-  std::string operator/(const std::string& name) const { return (FPath / name).string(); }
+  /// The path of `name` in the folder as the program prints it: `name`'s '/' become the system's
+  /// separator.
+  std::string operator/(const std::string& name) const {
+    return TextFromPath(FPath / PathFromText(name).make_preferred());
+  }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+/// A path given as a path, or as text in the program's own form (UTF-8 on every system).
+class TFilePath {
+ public:
+  TFilePath(const std::filesystem::path& path) : FPath(path) {}  // NOLINT: implicit on purpose
+  TFilePath(const std::string& text) : FPath(PathFromText(text)) {}
+  TFilePath(const char* text) : FPath(PathFromText(text)) {}
+  const std::filesystem::path& Path() const noexcept { return FPath; }
 
  private:
   std::filesystem::path FPath;
 };
 
 /// The bytes of the file; empty when it cannot be read.
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+inline std::string ReadFile(const TFilePath& path) {
+  std::ifstream in(path.Path(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// Creates or replaces the file with exactly these bytes.
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+inline void WriteFile(const TFilePath& path, std::string_view bytes) {
+  std::ofstream out(path.Path(), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline bool Exists(const std::filesystem::path& path) {
-  return std::filesystem::exists(path);
+inline bool Exists(const TFilePath& path) {
+  return std::filesystem::exists(path.Path());
 }
 
 }  // namespace brenlock::test

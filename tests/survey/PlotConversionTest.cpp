@@ -280,6 +280,16 @@ TEST(PlotConversion, SectionNamesMadeSafeAndUniqueAsFileNames) {
       {{"ABCDEFGHIJKLMNOPQRST", "abcdefghijklmnopqrst"},
        {"ABCDEFGHIJKLMNOPQRST.dat", "abcdefghijklmnopqrst_2.dat"}},
       {{"\xC4rger", "\xE4rger"},         {"\xC4rger.dat", "\xE4rger.dat"}},  // only ASCII letters fold
+      // Names Windows keeps for devices, in any case and with any extension, get "_" behind them;
+      // the case-insensitive clash rule then applies to the names so made.
+      {{"CON", "prn", "Aux", "nUL"},      {"CON_.dat", "prn_.dat", "Aux_.dat", "nUL_.dat"}},
+      {{"COM1", "com9", "LPT1", "lpt9"},  {"COM1_.dat", "com9_.dat", "LPT1_.dat", "lpt9_.dat"}},
+      {{"CON.x", "aux.b.c", "NUL ", "PRN  .x"}, {"CON_.x.dat", "aux_.b.c.dat", "NUL_ .dat", "PRN_  .x.dat"}},
+      {{"CON", "con", "CON_"},           {"CON_.dat", "con__2.dat", "CON__3.dat"}},
+      {{"CON:", "C/ON", "LPT1\\"},        {"CON_.dat", "C_ON.dat", "LPT1_.dat"}},  // after the replacement
+      // Not devices: other numbers, longer or shorter names, the name inside another.
+      {{"COM0", "LPT10", "COM", "CONSOLE", "XCON", "CO N", ".CON"},
+       {"COM0.dat", "LPT10.dat", "COM.dat", "CONSOLE.dat", "XCON.dat", "CO N.dat", ".CON.dat"}},
   };
   // clang-format on
   for (const Case& c : cases) {

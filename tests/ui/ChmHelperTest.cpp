@@ -1,7 +1,12 @@
+#include <QDesktopServices>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "ui/ChmHelper.h"
@@ -39,6 +44,41 @@ class TFixedHelpManager : public IHelpManager {
 
 QString CollectionFile() {
   return QStringLiteral(BRENLOCK_HELP_BUILD_DIR "/Brenlock.qhc");
+}
+
+// Records the addresses the program hands to the desktop (QDesktopServices) for its schemes.
+class TDesktopRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TDesktopRecorder(const QStringList& schemes) : Schemes(schemes) {
+    for (const QString& scheme : Schemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
+  }
+  ~TDesktopRecorder() override {
+    for (const QString& scheme : Schemes) QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QList<QUrl> Opened;
+
+ public slots:
+  void Open(const QUrl& url) { Opened << url; }
+
+ private:
+  QStringList Schemes;
+};
+
+// The point of the viewport of `browser` where the page shows its link to `href`.
+QPoint LinkPoint(const QTextBrowser& browser, const QString& href) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().anchorHref() == href) {
+        QTextCursor cursor(browser.document());
+        cursor.setPosition(fragment.position() + 1);
+        return browser.cursorRect(cursor).center();
+      }
+    }
+  }
+  return {-1, -1};
 }
 
 QString PageOf(const THelpWindow& window) {
@@ -332,6 +372,57 @@ class ChmHelperTest : public QObject {
     mainWindow.close();
     QVERIFY(!window->isVisible());
     application.SetMainWindow(nullptr);
+  }
+
+  void linksOfPagesOpenInTheHelpWindow() {
+    TDesktopRecorder desktop({"qthelp", "http", "https", "file", "mailto"});
+    THelpWindow window(CollectionFile());
+    window.resize(900, 600);
+    window.ShowDefaultPage();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    THelpBrowser& browser = window.Browser();
+
+    // A click on a link to another page of the help opens it here, and Back returns.
+    const QPoint link = LinkPoint(browser, "saving.html");
+    QVERIFY(link.x() >= 0);
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, link);
+    QCOMPARE(PageOf(window), QString("saving.html"));
+    QVERIFY(browser.toPlainText().contains("Recon"));
+    browser.backward();
+    QCOMPARE(PageOf(window), QString("index.html"));
+    // A place on another page, and on the same page.
+    browser.FollowLink(QUrl("saving.html#backups"));
+    QCOMPARE(PageOf(window), QString("saving.html#backups"));
+    browser.FollowLink(QUrl("#recon"));
+    QCOMPARE(PageOf(window), QString("saving.html#recon"));
+    QVERIFY(desktop.Opened.isEmpty());
+
+    // Web links go to the desktop's browser; other schemes nowhere.
+    browser.FollowLink(QUrl("https://example.org/caves"));
+    browser.FollowLink(QUrl("http://example.org/"));
+    browser.FollowLink(QUrl("file:///etc/passwd"));
+    browser.FollowLink(QUrl("mailto:someone@example.org"));
+    QCOMPARE(desktop.Opened, (QList<QUrl>{QUrl("https://example.org/caves"), QUrl("http://example.org/")}));
+    QCOMPARE(PageOf(window), QString("saving.html#recon"));
+  }
+
+  void oneClickOnAContentsEntryOpensItsPage() {
+    THelpWindow window(CollectionFile());
+    window.resize(900, 600);
+    window.ShowContents();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHelpContentWidget* contents = window.Engine().contentWidget();
+    QHelpContentModel* model = window.Engine().contentModel();
+    QTRY_VERIFY(model->rowCount() > 0);
+    contents->expandAll();
+    QModelIndex saving;
+    const QModelIndex top = model->index(0, 0);
+    for (int row = 0; row < model->rowCount(top); ++row)
+      if (model->contentItemAt(model->index(row, 0, top))->title() == "Saving the survey project")
+        saving = model->index(row, 0, top);
+    QVERIFY(saving.isValid());
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualRect(saving).center());
+    QCOMPARE(PageOf(window), QString("saving.html"));
   }
 
   void missingHelpFileShowsNothing() {

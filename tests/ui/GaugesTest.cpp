@@ -275,11 +275,59 @@ class GaugesTest : public QObject {
     QVERIFY(onUnfilled > 0);
   }
 
+  void textIsDrawnAtTheScreensPixelRatio() {
+    TGauge gauge;
+    gauge.resize(193, 17);
+    gauge.SetForeColor(Qt::blue);
+    gauge.SetProgress(37);
+    // Two image pixels a screen pixel: the shapes are the same, twice as large.
+    const auto render = [&gauge](bool text, qreal ratio) {
+      gauge.SetShowText(text);
+      return gauge.RenderImage(ratio);
+    };
+    const QImage bare = render(false, 1.0);
+    const QImage bare2 = render(false, 2.0);
+    QCOMPARE(bare2.size(), QSize(386, 34));
+    QCOMPARE(bare2.devicePixelRatio(), 2.0);
+    QImage doubled = bare.scaled(bare2.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    doubled.setDevicePixelRatio(2.0);
+    QCOMPARE(bare2, doubled);
+    // The text is drawn at the finer resolution, not enlarged, and still inverts what it covers.
+    const QImage text = render(true, 1.0);
+    const QImage text2 = render(true, 2.0);
+    QImage enlarged = text.scaled(text2.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    enlarged.setDevicePixelRatio(2.0);
+    QVERIFY(text2 != enlarged);
+    int inverted = 0;
+    for (int y = 0; y < bare2.height(); ++y) {
+      for (int x = 0; x < bare2.width(); ++x) {
+        const QRgb before = bare2.pixel(x, y), after = text2.pixel(x, y);
+        if (before == after) continue;
+        QCOMPARE(after & 0xFFFFFF, ~before & 0xFFFFFF);
+        ++inverted;
+      }
+    }
+    QVERIFY(inverted > 0);
+  }
+
+  // Run by the test command once more on a screen of two pixels a unit (QT_SCALE_FACTOR=2).
+  void paintedAtTheScreensPixelRatio() {
+    TGauge gauge;
+    gauge.resize(193, 17);
+    gauge.SetProgress(37);
+    if (gauge.devicePixelRatioF() < 2.0) QSKIP("a screen of one pixel a unit");
+    const QImage painted = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(painted.size(), QSize(386, 34));
+    QCOMPARE(painted, gauge.RenderImage(2.0));
+  }
+
   void bitmapMakeLike() {
     QImage other(7, 3, QImage::Format_ARGB32);
     TBltBitmap bitmap;
+    other.setDevicePixelRatio(2.0);
     bitmap.MakeLike(other, Qt::green);
     QCOMPARE(bitmap.size(), QSize(7, 3));
+    QCOMPARE(bitmap.devicePixelRatio(), 2.0);
     QCOMPARE(CountColor(bitmap, Rgb(Qt::green), bitmap.rect()), 21);
   }
 

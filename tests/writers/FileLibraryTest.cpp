@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "containers/Errors.h"
+#include "containers/FilePaths.h"
 #include "tests/support/TempFolder.h"
 
 using namespace brenlock;
@@ -19,6 +20,7 @@ TEST(FileLibrary, ChangeFileExt) {
     const char* path;
     const char* ext;
     const char* expected;
+    const char* onWindows = nullptr;  // where Windows differs: '\' and a drive's ':' end folders there
   };
   // clang-format off
   const Case cases[] = {
@@ -30,9 +32,26 @@ TEST(FileLibrary, ChangeFileExt) {
       {"CAVE.makbk4", ".makbk5", "CAVE.makbk5"},
       {"dir/.hidden", ".bak", "dir/.bak"},
       {"A.", ".x", "A.x"},
+      // Both separators, drive letters and UNC paths.
+      {"C:\\caves\\A.B.dat", ".datbk1", "C:\\caves\\A.B.datbk1"},
+      {"C:/x.y/CAVE", ".mak", "C:/x.y/CAVE.mak"},
+      {"C:\\x.y\\CAVE", ".mak", "C:\\x.mak", "C:\\x.y\\CAVE.mak"},
+      {"C:\\x.y/CAVE", ".mak", "C:\\x.y/CAVE.mak"},
+      {"C:/x.y\\CAVE", ".mak", "C:/x.mak", "C:/x.y\\CAVE.mak"},
+      {"\\\\server\\share.1\\CAVE", ".mak", "\\\\server\\share.mak", "\\\\server\\share.1\\CAVE.mak"},
+      {"\\\\server\\share\\CAVE.mak", ".makbk1", "\\\\server\\share\\CAVE.makbk1"},
+      {"C:CAVE.mak", ".makbk1", "C:CAVE.makbk1"},
+      {"C.D:CAVE", ".mak", "C.mak", "C.D:CAVE.mak"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(ChangeFileExt(c.path, c.ext), c.expected) << c.path;
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    const char* expected = c.onWindows ? c.onWindows : c.expected;
+#else
+    const char* expected = c.expected;
+#endif
+    EXPECT_EQ(ChangeFileExt(c.path, c.ext), expected) << c.path;
+  }
 }
 
 TEST(FileLibrary, SixSavesKeepFiveGenerationsNewestFirst) {
@@ -138,7 +157,7 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(folder))
     files[entry.path().filename().string()] =
-        fs::is_directory(entry.path()) ? "<dir>" : ReadFile(entry.path());
+        fs::is_directory(entry.path()) ? "<dir>" : ReadFile(TextFromPath(entry.path()));
   return files;
 }
 

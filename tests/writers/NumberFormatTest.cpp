@@ -81,7 +81,8 @@ TEST(NumberFormat, HelpersTakeTheirFormat) {
   EXPECT_EQ(out.Text, "2.500   A1LONGERNAME\r\n");
   EXPECT_EQ(FormatNumber(1, 18, 2), std::string(17, ' ') + "1.00");
   std::string integers;
-  for (long v : {0L, 7L, -7L, 1900L, -2147483648L, 9223372036854775807L}) {
+  for (std::int64_t v : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{1900},
+                         std::int64_t{-2147483648}, std::int64_t{9223372036854775807}}) {
     AppendInteger(integers, v);
     integers += ' ';
   }

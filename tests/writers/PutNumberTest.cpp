@@ -39,6 +39,35 @@ TEST(PutNumber, WritesWhatAppendNumberAppends) {
   EXPECT_GT(written, static_cast<int>(values.size()) * 4 * 4);  // most are written the fast way
 }
 
+// The units WrittenUnits gives are those of the text, wherever it gives them.
+TEST(PutNumber, WrittenUnitsAreThoseOfTheText) {
+  std::vector<double> values = {0.0,   -0.0,  0.004, -0.004, 0.005,    -0.006,
+                                0.125, 2.675, 9.995, -9.995, 359.99999};
+  std::mt19937_64 random(10);
+  for (int i = 0; i < 20000; ++i)
+    values.push_back((static_cast<double>(random() % 2000001) - 1000000) / 1000 *
+                     std::pow(10.0, static_cast<double>(random() % 8) - 2));
+  int given = 0;
+  for (double v : values) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      std::uint64_t units = 0;
+      if (!WrittenUnits(v, decimals, units)) continue;
+      ++given;
+      std::string text;
+      AppendNumber(text, v, 0, decimals);
+      std::string digits = text;
+      std::erase(digits, '.');
+      std::erase(digits, '-');
+      EXPECT_EQ(std::stoull(digits), units) << v << " " << decimals;
+      EXPECT_EQ(text.front() == '-', v < 0 && units != 0) << v << " " << decimals;
+    }
+  }
+  EXPECT_GT(given, static_cast<int>(values.size()) * 3);  // all but the ties and their neighbours
+  std::uint64_t units = 1;
+  for (double v : {0.125, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(WrittenUnits(v, 2, units)) << v;
+}
+
 TEST(PutNumber, LeavesTheRestToAppendNumber) {
   char text[NumberRoom];
   const struct {
