@@ -4,12 +4,16 @@
 #include "app/gui/AboutBox.h"
 #include "app/gui/Pictures.h"
 #include "app/gui/ShotGrid.h"
+#include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
+#include "ui/CavePage.h"
+#include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
 #include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
+#include "view/CaveScene.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +55,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace brenlock {
 namespace {
@@ -348,6 +353,17 @@ QWidget* TForm1::CreateRightPane() {
   layout->addWidget(ShotGrid, 1);
 
   PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
+
+  CaveSheet = new TCavePage(PageControl1);
+  CaveSheet->setObjectName(QStringLiteral("CaveSheet"));
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
+  PageControl1->addTab(CaveSheet, QStringLiteral("Cave"));
+  connect(CaveSheet->View, &TCaveView::SurveyClicked, this, &TForm1::SelectSurveyNode);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    ShowCave();
+    // The view's keys work at once.
+    if (PageControl1->currentWidget() == CaveSheet) CaveSheet->View->setFocus();
+  });
   return PageControl1;
 }
 
@@ -490,20 +506,60 @@ bool TForm1::RunCommand(TCommand&& command) {
 
 bool TForm1::LoadPlot(const QString& fileName) {
   if (Busy()) return false;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   LoadingFile.clear();
   SavingFile.clear();
-  return FinishLoad(TryCommand([this, &fileName] {
+  const bool loaded = FinishLoad(TryCommand([this, &fileName] {
     BeginBusy();
     FDriver.LoadAndConvert(fileName.toStdString());
   }));
+  ShowCave();
+  return loaded;
 }
 
 void TForm1::Open1Click() {
   if (Busy()) return;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   LoadingFile.clear();
   SavingFile.clear();
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
   FinishLoad(TryCommand([this] { FDriver.OpenPlotFile(); }));
+  ShowCave();
+}
+
+void TForm1::ShowCave() {
+  if (!SceneBuild.valid() || Busy() || PageControl1->currentWidget() != CaveSheet) return;
+  std::shared_ptr<const TCaveScene> scene;
+  try {
+    scene = SceneBuild.get();
+  } catch (const std::exception&) {  // no memory for it: the tab says so, the window goes on
+    CaveSheet->View->SetHint(QStringLiteral("There is not enough memory to draw this cave."));
+    CaveSheet->View->SetScene(nullptr);
+    return;
+  }
+  CaveSheet->View->SetHint(QStringLiteral("%1 holds no stations to draw.").arg(Q(scene->FileName())));
+  CaveSheet->View->SetScene(std::move(scene));
+  if (const QTreeWidgetItem* node = SurveyTree->currentItem())
+    CaveSheet->View->SetSelection(node->data(0, SectionIndexRole).toInt(),
+                                  node->data(0, SurveyIndexRole).toInt());
+}
+
+void TForm1::ForgetCave() {
+  FinishSceneBuild();
+  SceneBuild = {};
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
+  CaveSheet->View->SetScene(nullptr);
+}
+
+void TForm1::FinishSceneBuild() {
+  if (SceneBuild.valid()) SceneBuild.wait();
+}
+
+void TForm1::SelectSurveyNode(int section, int indexInSection) {
+  QTreeWidgetItem* node = NodeOf(section, indexInSection);
+  if (!node) return;
+  SurveyTree->setCurrentItem(node);
+  SurveyTree->scrollToItem(node);  // opens its section when the tree starts collapsed
 }
 
 bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
@@ -582,6 +638,7 @@ void TForm1::ShowSelectedSurvey() {
   if (!node) return;
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
+  CaveSheet->View->SetSelection(fileIndex, surveyIndex);
   if (RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); })) ShowNodeStatus(*node);
 }
 
@@ -824,6 +881,21 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
   SurveyTree->addTopLevelItems(sections);
   // A large tree starts with its sections collapsed; the selection opens its own.
   if (static_cast<int>(nodes.size()) <= CollapsedTreeNodes) SurveyTree->expandAll();
+  // An empty tree: the window shows no file. Otherwise the plot model holds the file just loaded,
+  // which the "Cave" tab draws from a copy made now, beside the window.
+  if (nodes.empty()) {
+    ForgetCave();
+    return;
+  }
+  FinishSceneBuild();
+  const TPlotModel& model = PlotModel();
+  const std::string name = QFileInfo(Q(model.PlotFileName)).fileName().toStdString();
+  auto build = [&model, name] { return std::make_shared<const TCaveScene>(model, name); };
+  try {
+    SceneBuild = std::async(std::launch::async, build);
+  } catch (const std::system_error&) {  // no thread to be had: made when the tab is shown
+    SceneBuild = std::async(std::launch::deferred, build);
+  }
 }
 
 void TForm1::SelectTreeNode(int position) {
@@ -847,6 +919,7 @@ void TForm1::SelectTreeNode(int position) {
     SurveyTree->scrollToItem(target);
     ShowSelectedSurvey();
   } else {
+    CaveSheet->View->SetSelection(-1, -1);
     ShowSurveyView(TSurveyView{});  // nothing to show: no shots of an earlier file stay in the grid
   }
 }
@@ -927,6 +1000,7 @@ void TForm1::ProcessMessages() {
 
 void TForm1::BeginBusy() {
   if (BusyDepth++ == 0) {
+    FinishSceneBuild();  // a load is under way: the reader refills the plot model
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetCommandsEnabled(false);
   }
