@@ -13,6 +13,7 @@ unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
-# A server already running for the prefix was started here too, and so persists alike.
-"$server" -p60 2>/dev/null || true
+# A server already running for the prefix was started here too, and so persists alike. The server
+# must not hold the program's output open: whoever reads it to its end would wait for the server.
+"$server" -p60 </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"
