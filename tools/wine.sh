@@ -13,7 +13,11 @@ unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
-# A server already running for the prefix was started here too, and so persists alike. The server
-# must not hold the program's output open: whoever reads it to its end would wait for the server.
-"$server" -p60 </dev/null >/dev/null 2>&1 || true
+# A server already running for the prefix was started here too, and so persists alike. Neither the
+# server nor Wine's own services, which the first program starts and which live as long as the
+# server, may hold the program's output open: whoever reads it to its end would wait a minute. So a
+# new server gets its services started here, with no output (this also makes a new prefix).
+if "$server" -p60 </dev/null >/dev/null 2>&1; then
+  "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"
