@@ -1518,6 +1518,14 @@ class TMainWindowTest : public QObject {
     QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
     QCOMPARE(form.ShotGrid->currentRow(), 1);
     QVERIFY(dialog->isVisible());  // the list stays open for the next station
+    // Enter on a selected row does the same, and leaves the list open.
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C"));
+    table->setFocus();
+    table->setCurrentItem(table->findItems("B3", Qt::MatchExactly).first());
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(form.ShotGrid->currentRow(), 2);
+    QVERIFY(dialog->isVisible());
   }
 
   void failedLoadsKeepTheCheckOfTheFileShown_data() {
