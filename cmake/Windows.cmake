@@ -10,14 +10,14 @@ if(MINGW)
 endif()
 
 # Built on Linux, the programs run under Wine: tests, and anything else CMake runs, through
-# CMAKE_CROSSCOMPILING_EMULATOR. Wine starts headless (no display), quiet, and with its own
-# prefix in the build folder, so that it neither touches nor depends on the user's ~/.wine.
+# CMAKE_CROSSCOMPILING_EMULATOR, which is tools/wine.sh: Wine headless, quiet, with its own prefix
+# in the build folder (so that it neither touches nor depends on the user's ~/.wine), and a server
+# that outlives each program for a while, so that tests run in parallel never race its shutdown.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(BRENLOCK_WINE NAMES wine64 wine HINTS /usr/lib/wine DOC "Wine, to run Windows programs")
   if(BRENLOCK_WINE)
     set(BRENLOCK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine's prefix for this build")
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${BRENLOCK_WINEPREFIX}
-        WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${BRENLOCK_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${BRENLOCK_WINEPREFIX}
+                                      ${CMAKE_CURRENT_LIST_DIR}/../tools/wine.sh)
   endif()
 endif()

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # The layers, bottom to top: each may include itself and the layers before it. A new layer goes
 # here in its place (see docs/DEVELOPING.md).
-layers=(containers settings plot survey writers check app ui app/gui)
+layers=(containers settings plot view survey writers check app ui app/gui)
 first_qt_layer=ui
 
 # The layer of a path from the source root (the longest folder that holds it), or nothing.

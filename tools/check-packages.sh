@@ -70,9 +70,8 @@ contents=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
 folder=$(basename "$zip" .zip)
 [ "$contents" = "./$folder/README.md ./$folder/brenlock-convert.exe " ] ||
   { echo "check-packages: $zip holds $contents" >&2; exit 1; }
-export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export WINEPREFIX="$windows/wineprefix"
+wine=$top/tools/wine.sh
 "$wine" "$work/zip/$folder/brenlock-convert.exe" --version | grep -q '^Brenlock Version 5\.'
 mkdir -p "$work/win"
 "$wine" "$work/zip/$folder/brenlock-convert.exe" -q -o "$work/win/cave.mak" "$top/samples/cave.plt"

@@ -12,9 +12,8 @@ plotgen=$(cd "$1" && pwd)/tools/brenlock-plotgen
 # Wine as the Windows build's tests run it: headless, quiet, with the build folder's own prefix.
 export WINEPREFIX
 WINEPREFIX=$(cd "$2" && pwd)/wineprefix
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export LC_ALL=C.UTF-8
+wine=$top/tools/wine.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,7 +5,7 @@ set -euo pipefail
 
 brenlock_packages() {
   local build=(cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6sql6-sqlite libgl-dev)
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libqt6sql6-sqlite libgl-dev)
   local test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
     clang-14 libclang-rt-14-dev clang-format hyperfine time
     g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev

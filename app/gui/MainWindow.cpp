@@ -5,12 +5,16 @@
 #include "app/gui/CheckDialog.h"
 #include "app/gui/Pictures.h"
 #include "app/gui/ShotGrid.h"
+#include "plot/PlotArray.h"
 #include "plot/PlotReader.h"
+#include "ui/CavePage.h"
+#include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
 #include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
 #include "ui/Reopen.h"
 #include "ui/SpinButtons.h"
+#include "view/CaveScene.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +57,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace brenlock {
 namespace {
@@ -363,6 +368,17 @@ QWidget* TForm1::CreateRightPane() {
   layout->addWidget(ShotGrid, 1);
 
   PageControl1->addTab(SurveysSheet, QStringLiteral("Surveys"));
+
+  CaveSheet = new TCavePage(PageControl1);
+  CaveSheet->setObjectName(QStringLiteral("CaveSheet"));
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
+  PageControl1->addTab(CaveSheet, QStringLiteral("Cave"));
+  connect(CaveSheet->View, &TCaveView::SurveyClicked, this, &TForm1::SelectSurveyNode);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    ShowCave();
+    // The view's keys work at once.
+    if (PageControl1->currentWidget() == CaveSheet) CaveSheet->View->setFocus();
+  });
   return PageControl1;
 }
 
@@ -505,20 +521,60 @@ bool TForm1::RunCommand(TCommand&& command) {
 
 bool TForm1::LoadPlot(const QString& fileName) {
   if (Busy()) return false;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   LoadingFile.clear();
   SavingFile.clear();
-  return FinishLoad(TryCommand([this, &fileName] {
+  const bool loaded = FinishLoad(TryCommand([this, &fileName] {
     BeginBusy();
     FDriver.LoadAndConvert(fileName.toStdString());
   }));
+  ShowCave();
+  return loaded;
 }
 
 void TForm1::Open1Click() {
   if (Busy()) return;
+  FinishSceneBuild();  // the reader refills the plot model first of all
   LoadingFile.clear();
   SavingFile.clear();
   // The load starts busy as soon as the dialog has given a file (see AskOpenFileName).
   FinishLoad(TryCommand([this] { FDriver.OpenPlotFile(); }));
+  ShowCave();
+}
+
+void TForm1::ShowCave() {
+  if (!SceneBuild.valid() || Busy() || PageControl1->currentWidget() != CaveSheet) return;
+  std::shared_ptr<const TCaveScene> scene;
+  try {
+    scene = SceneBuild.get();
+  } catch (const std::exception&) {  // no memory for it: the tab says so, the window goes on
+    CaveSheet->View->SetHint(QStringLiteral("There is not enough memory to draw this cave."));
+    CaveSheet->View->SetScene(nullptr);
+    return;
+  }
+  CaveSheet->View->SetHint(QStringLiteral("%1 holds no stations to draw.").arg(Q(scene->FileName())));
+  CaveSheet->View->SetScene(std::move(scene));
+  if (const QTreeWidgetItem* node = SurveyTree->currentItem())
+    CaveSheet->View->SetSelection(node->data(0, SectionIndexRole).toInt(),
+                                  node->data(0, SurveyIndexRole).toInt());
+}
+
+void TForm1::ForgetCave() {
+  FinishSceneBuild();
+  SceneBuild = {};
+  CaveSheet->View->SetHint(QStringLiteral("Open a plot file to see its cave here."));
+  CaveSheet->View->SetScene(nullptr);
+}
+
+void TForm1::FinishSceneBuild() {
+  if (SceneBuild.valid()) SceneBuild.wait();
+}
+
+void TForm1::SelectSurveyNode(int section, int indexInSection) {
+  QTreeWidgetItem* node = NodeOf(section, indexInSection);
+  if (!node) return;
+  SurveyTree->setCurrentItem(node);
+  SurveyTree->scrollToItem(node);  // opens its section when the tree starts collapsed
 }
 
 bool TForm1::FinishLoad(const std::optional<TFailure>& failure) {
@@ -597,6 +653,7 @@ void TForm1::ShowSelectedSurvey() {
   if (!node) return;
   const std::int32_t fileIndex = node->data(0, SectionIndexRole).toInt();
   const std::int32_t surveyIndex = node->data(0, SurveyIndexRole).toInt();
+  CaveSheet->View->SetSelection(fileIndex, surveyIndex);
   if (RunCommand([&] { ShowSurveyView(FDriver.ShowSurvey(fileIndex, surveyIndex)); })) ShowNodeStatus(*node);
 }
 
@@ -846,12 +903,18 @@ void TForm1::FitCheckLine() {
   // the bar. (The bar's layout would take the room from the status line, which stretches.)
   if (!CheckLine->isVisibleTo(this)) return;
   QStatusBar* bar = statusBar();
-  int room = bar->contentsRect().width() - StatusLine->fontMetrics().horizontalAdvance(StatusLine->text());
-  for (QWidget* widget : {static_cast<QWidget*>(ReadProgress), static_cast<QWidget*>(OpenFolderButton),
-                          static_cast<QWidget*>(CheckButton)})
-    if (widget->isVisibleTo(this)) room -= widget->sizeHint().width();
-  // Margins and spacing of the bar's items and its size grip.
-  room -= 6 * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, bar) + 24;
+  int room = bar->contentsRect().width() - StatusLine->sizeHint().width();
+  // Less what the bar's other widgets take (the progress bar, the buttons, widgets added at its
+  // right end, the size grip), the spacing between them and a little margin.
+  int items = 2;
+  for (const QWidget* widget : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (widget == StatusLine || widget == CheckLine || !widget->isVisibleTo(bar)) continue;
+    room -= widget->sizeHint().width();
+    ++items;
+  }
+  const int spacing =
+      std::max(bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, bar), 6);
+  room -= items * spacing + 4;
   CheckLine->setMaximumWidth(std::max({room, bar->width() / 3, CheckLine->minimumSizeHint().width()}));
 }
 
@@ -931,6 +994,21 @@ void TForm1::SetTree(const std::vector<TTreeNode>& nodes) {
   SurveyTree->addTopLevelItems(sections);
   // A large tree starts with its sections collapsed; the selection opens its own.
   if (static_cast<int>(nodes.size()) <= CollapsedTreeNodes) SurveyTree->expandAll();
+  // An empty tree: the window shows no file. Otherwise the plot model holds the file just loaded,
+  // which the "Cave" tab draws from a copy made now, beside the window.
+  if (nodes.empty()) {
+    ForgetCave();
+    return;
+  }
+  FinishSceneBuild();
+  const TPlotModel& model = PlotModel();
+  const std::string name = QFileInfo(Q(model.PlotFileName)).fileName().toStdString();
+  auto build = [&model, name] { return std::make_shared<const TCaveScene>(model, name); };
+  try {
+    SceneBuild = std::async(std::launch::async, build);
+  } catch (const std::system_error&) {  // no thread to be had: made when the tab is shown
+    SceneBuild = std::async(std::launch::deferred, build);
+  }
 }
 
 void TForm1::SelectTreeNode(int position) {
@@ -954,6 +1032,7 @@ void TForm1::SelectTreeNode(int position) {
     SurveyTree->scrollToItem(target);
     ShowSelectedSurvey();
   } else {
+    CaveSheet->View->SetSelection(-1, -1);
     ShowSurveyView(TSurveyView{});  // nothing to show: no shots of an earlier file stay in the grid
   }
 }
@@ -1034,6 +1113,7 @@ void TForm1::ProcessMessages() {
 
 void TForm1::BeginBusy() {
   if (BusyDepth++ == 0) {
+    FinishSceneBuild();  // a load is under way: the reader refills the plot model
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetCommandsEnabled(false);
   }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class QTreeWidgetItem;
 namespace brenlock {
 
 class TAboutBox;
+class TCavePage;
+class TCaveScene;
 class TCheckDialog;
 class TCHMHelper;
 class TElidedLabel;
@@ -168,6 +171,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   TEditEx* SurDateDis = nullptr;
   TEditEx* SurCommentDis = nullptr;
   TShotGrid* ShotGrid = nullptr;
+  TCavePage* CaveSheet = nullptr;  // the tab "Cave": the plot drawn in plan or profile
   QLineEdit* FindField = nullptr;  // above the tree: find a survey by its name or a station
   QLabel* StatusLine = nullptr;
   QProgressBar* ReadProgress = nullptr;
@@ -248,11 +252,23 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void SaveWindowState() const;
   /// The plot file of a drag, or an empty text when the drag carries none.
   static QString DroppedPlotFile(const QMimeData* data);
+  /// Draws the file loaded last in the "Cave" tab, once the tab is shown and no load is running.
+  void ShowCave();
+  /// The window shows no file: neither does the "Cave" tab.
+  void ForgetCave();
+  /// Waits until the scene of the file loaded last no longer reads the plot model, which the next
+  /// load refills.
+  void FinishSceneBuild();
+  /// Selects the tree node of a survey clicked in the cave.
+  void SelectSurveyNode(int section, int indexInSection);
 
   TMainDriver FDriver;
   QString CommandLineFile;
   bool FirstActivation = true;
   int BusyDepth = 0;
+  // The drawing of the file loaded last, made from the plot model on a thread of its own while the
+  // window goes on; taken by the "Cave" tab when it is shown.
+  std::future<std::shared_ptr<const TCaveScene>> SceneBuild;
   // The command under way: the plot file a load reads, or the project file a save writes.
   QString LoadingFile;
   QString SavingFile;

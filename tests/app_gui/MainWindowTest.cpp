@@ -7,7 +7,10 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
+#include "plot/PlotReader.h"
 #include "tests/support/TempFolder.h"
+#include "ui/CavePage.h"
+#include "ui/CaveView.h"
 #include "ui/ChmHelper.h"
 #include "ui/ElidedTips.h"
 #include "ui/Gauges.h"
@@ -645,6 +648,116 @@ class TMainWindowTest : public QObject {
              QDir(TempPath()).canonicalPath());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - second.PLT"));
     QVERIFY(form.Errors.empty());
+  }
+
+  // --- the cave ---------------------------------------------------------------------------------
+
+  // Section MAIN: A, a leg 100 ft east from the origin; B, a leg north 50 ft off it. Section SIDE:
+  // C, a leg east beyond them.
+  QString CavePlot() {
+    const QString path = QDir(TempPath()).filePath(QStringLiteral("cave.plt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the plot");
+    file.write(
+        "SMAIN\r\nN A D 1 2 2000\r\nM 0 0 0 SA0\r\nD 0 100 0 SA1\r\nX 0 0 0 100 0 0\r\n"
+        "N B D 1 2 2000\r\nM 50 0 0 SB0\r\nD 100 0 0 SB1\r\nX 50 100 0 0 0 0\r\n"
+        "SSIDE\r\nN C D 1 2 2000\r\nM 100 100 0 SC0\r\nD 100 200 0 SC1\r\nX 100 100 100 200 0 0\r\n");
+    return path;
+  }
+
+  static QPoint OnScreen(const TCaveView& view, const T3DVector& p) {
+    const TPoint2 s = view.Viewport().ToScreen(p);
+    return {static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))};
+  }
+
+  // The "Cave" tab beside "Surveys" draws the plot loaded; the tree's selection is highlighted in
+  // it, and a click on a leg selects that leg's survey in the tree, which the Surveys tab shows.
+  void caveFollowsTheTreeAndTheTreeTheCave() {
+    TTestForm form;
+    form.resize(1000, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(CavePlot()));
+    QCOMPARE(form.PageControl1->currentWidget(), form.SurveysSheet);
+    QCOMPARE(form.PageControl1->tabText(1), QStringLiteral("Cave"));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentWidget(form.CaveSheet);
+    QCoreApplication::processEvents();
+    TCaveView* view = form.CaveSheet->View;
+    QVERIFY(view->hasFocus());  // its keys work at once
+    QVERIFY(view->HasCave());
+    QCOMPARE(view->Scene()->FileName(), std::string("cave.plt"));
+    QCOMPARE(view->Scene()->LegCount(), 3);
+    QCOMPARE(view->Selection(), (TViewSelection{0, 1}));  // A, selected by the load
+
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, QStringLiteral("SIDE")));
+    QCOMPARE(view->Selection(), (TViewSelection{2, 3}));
+    const double scale = view->Viewport().Scale();
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, QStringLiteral("B")));
+    QCOMPARE(view->Selection(), (TViewSelection{1, 2}));
+    QCOMPARE(view->Viewport().Scale(), scale);
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, OnScreen(*view, {150, 100, 0}));  // on C
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("C"));
+    QCOMPARE(view->Selection(), (TViewSelection{2, 3}));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("C"));
+    QCOMPARE(form.SurFileDis->text(), QStringLiteral("SIDE.dat"));
+    QCOMPARE(GridCell(*form.ShotGrid, 1, 1), QStringLiteral("C0"));
+    QCOMPARE(GridCell(*form.ShotGrid, 2, 1), QStringLiteral("C1"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, OnScreen(*view, {50, 0, 0}));  // on A
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("A"));
+  }
+
+  // The "Cave" tab draws the file the window shows. A failed load keeps that file, and its drawing,
+  // even when the drawing was made beside the load and the failed read has refilled the plot since;
+  // a window that shows no file draws none; a plot with nothing to draw says so.
+  void caveShowsTheFileTheWindowShows() {
+    TTestForm form;
+    form.PageControl1->setCurrentWidget(form.CaveSheet);
+    TCaveView* view = form.CaveSheet->View;
+    QVERIFY(!view->HasCave());
+    QCOMPARE(view->Hint(), QStringLiteral("Open a plot file to see its cave here."));
+    QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
+    QVERIFY(!view->HasCave());
+
+    QVERIFY(form.LoadPlot(CavePlot()));
+    QVERIFY(view->HasCave());
+    QVERIFY(!form.LoadPlot(Fixture("broken.plt")));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brenlock - cave.plt"));
+    QVERIFY(view->HasCave());
+    QCOMPARE(view->Scene()->FileName(), std::string("cave.plt"));
+    QCOMPARE(view->Scene()->LegCount(), 3);
+
+    form.PageControl1->setCurrentWidget(form.SurveysSheet);
+    QVERIFY(form.LoadPlot(Fixture("second.PLT")));
+    const QString empty = QDir(TempPath()).filePath(QStringLiteral("empty.plt"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    QVERIFY(!form.LoadPlot(empty));  // no plot data
+    form.OpenAnswer = Fixture("broken.plt").toStdString();
+    form.Open1->trigger();
+    QCOMPARE(form.Errors.size(), std::size_t(4));
+    form.PageControl1->setCurrentWidget(form.CaveSheet);
+    QVERIFY(view->HasCave());
+    QCOMPARE(view->Scene()->FileName(), std::string("second.PLT"));
+    QCOMPARE(view->Scene()->PointCount(), PointsOf(Fixture("second.PLT")));
+
+    QVERIFY(form.LoadPlot(Fixture("nosurvey.plt")));
+    QVERIFY(!view->HasCave());
+    QCOMPARE(view->Hint(), QStringLiteral("nosurvey.plt holds no stations to draw."));
+
+    QVERIFY(form.LoadPlot(CavePlot()));
+    QVERIFY(view->HasCave());
+    form.SetTree({});  // what the driver does when a load leaves the window showing no file
+    QVERIFY(!view->HasCave());
+    QCOMPARE(view->Hint(), QStringLiteral("Open a plot file to see its cave here."));
+  }
+
+  static std::int32_t PointsOf(const QString& plot) {
+    TPlotModel model;
+    TPlotReader(model, TPlotReaderHooks{}).LoadPlotFile(plot.toStdString());
+    return model.PlotPoints->Count();
   }
 
   // --- recent files -------------------------------------------------------------------------
@@ -1434,6 +1547,7 @@ class TMainWindowTest : public QObject {
     // In a narrower window the check's line gives way first: it ends in "...", the whole line in
     // its tooltip.
     form.resize(720, form.height());
+    form.AddStatusWidget(new QLabel(QStringLiteral("A widget of another part"), &form));
     QCoreApplication::processEvents();
     QVERIFY2(form.StatusLine->width() >= form.StatusLine->fontMetrics().horizontalAdvance(form.StatusText()),
              qPrintable(QString::number(form.StatusLine->width())));

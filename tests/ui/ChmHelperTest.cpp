@@ -303,17 +303,18 @@ class ChmHelperTest : public QObject {
     QStringList titles;
     for (int row = 0; row < model->rowCount(root); ++row)
       titles << model->index(row, 0, root).data().toString();
-    QCOMPARE(titles,
-             QStringList({"Opening a plot", "The survey tree and the shot grid", "Saving the survey project",
-                          "The output files", "The command-line converter", "Troubleshooting"}));
+    QCOMPARE(titles, QStringList({"Opening a plot", "The survey tree and the shot grid", "The cave view",
+                                  "Saving the survey project", "The output files",
+                                  "The command-line converter", "Troubleshooting"}));
     const QString ns = engine.registeredDocumentations().value(0);
-    for (const char* page : {"index.html", "opening.html", "tree.html", "saving.html", "formats.html",
-                             "commandline.html", "troubleshooting.html", "brenlock.css"}) {
+    for (const char* page : {"index.html", "opening.html", "tree.html", "cave.html", "saving.html",
+                             "formats.html", "commandline.html", "troubleshooting.html", "brenlock.css"}) {
       const QByteArray bytes = engine.fileData(QUrl(QString("qthelp://%1/doc/%2").arg(ns, page)));
       QVERIFY2(!bytes.isEmpty(), page);
     }
     QVERIFY(!engine.documentsForKeyword("Recon").isEmpty());
     QVERIFY(!engine.documentsForKeyword("Cannot Rename File").isEmpty());
+    QVERIFY(!engine.documentsForKeyword("Export view").isEmpty());
   }
 
   void helpWindowServesCommands() {
