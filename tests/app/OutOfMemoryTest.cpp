@@ -412,10 +412,13 @@ TEST_F(OutOfMemory, ACheckShortOfMemoryLeavesTheLoadWhole) {
     driver.LoadAndConvert(Dir / "cave.plt");
     return TFailingAllocation::Count();
   };
-  countAllocations(false);  // the arrays at their sizes for this file
+  // The arrays at their sizes for this file, and what the first check of the process sets up
+  // once behind it.
+  countAllocations(true);
   const long load = countAllocations(false);
   ASSERT_EQ(countAllocations(false), load);
   const long checked = countAllocations(true);
+  ASSERT_EQ(countAllocations(true), checked);
   ASSERT_GT(checked, load + 5);
   for (long at = load; at < checked; ++at) {
     SCOPED_TRACE("allocation " + std::to_string(at));
