@@ -90,7 +90,7 @@ void Reader(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.counters["points"] = model.PlotPoints->Count();
 }
-BENCHMARK(Reader)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reader)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void Conversion(benchmark::State& state) {
   TLoaded& loaded = Loaded(state.range(0));

@@ -6,6 +6,11 @@
 // The table starts with 2^11 = 2048 buckets and doubles them whenever the key count passes four
 // keys a bucket, so that chains stay short at a million stations. A table of up to 8192 keys keeps
 // its 2048 buckets: every bucket number and chain order is then that of a fixed 2048-bucket table.
+//
+// Beside each bucket the table keeps a 64-bit signature: the union of a few bits drawn from a
+// second hash of every key in the bucket. A key whose bits are not all in its bucket's signature
+// is not in the table, and is answered without walking the chain: most names a plot reader looks
+// up are new stations, and in a large table each step of a chain is a cache miss.
 
 #include <cstdint>
 #include <memory>
@@ -61,9 +66,18 @@ class THashTable : public TCustomHashTable {
   std::int32_t AddObject(std::string_view key, void* object);
   /// Index of the most recently added key equal to `key`, or -1.
   std::int32_t IndexOf(std::string_view key);
+  /// Starts bringing into the processor's cache what IndexOf and Add of `key` will read first (its
+  /// bucket's head and signature), so that work done meanwhile hides the wait. Changes nothing.
+  void Prefetch(std::string_view key) const noexcept;
 
+  /// Prepares the table for `keys` keys in all: room set aside in the key store and the links
+  /// (THugeArray::Reserve), and at once the buckets that many keys take, so that adding them
+  /// rehashes nothing. A table for up to KeysPerBucket x 2048 keys keeps its 2048 buckets. When
+  /// the buckets cannot be had, the table stays as it was.
+  void Reserve(std::int32_t keys) noexcept;
   void Clear() override;
-  /// Rebuilds Heads and Links from Keys, with the bucket count that fits the key count.
+  /// Rebuilds Heads, Links and the signatures from Keys, with the bucket count that fits the key
+  /// count.
   virtual void Rehash();
   virtual void CustomSort(const THugeString::TStringCompare& compare);
   virtual void Sort();
@@ -74,11 +88,35 @@ class THashTable : public TCustomHashTable {
   /// The key store: read key i in index order. A caller that changes it must call Rehash.
   THugeString& Keys() noexcept { return *FKeys; }
   const THugeString& Keys() const noexcept { return *FKeys; }
+  /// The signatures of the buckets, one 64-bit record per bucket.
+  const THugeRecordArray<std::uint64_t>& Signatures() const noexcept { return *FSignatures; }
 
  private:
   std::string_view Cut(std::string_view key) const noexcept;
+  /// Rehash with 2^bits buckets.
+  void RehashTo(std::int32_t bits);
+  struct TKeyHashes {
+    std::uint32_t Hash;       // FNV-1a of the key's bytes (folded when not case-sensitive)
+    std::uint64_t Signature;  // the key's three of the 64 bits of its bucket's signature
+  };
+  TKeyHashes Compute(std::string_view key) const noexcept;
+  /// Compute, for the last key asked about without computing again.
+  TKeyHashes HashesOf(std::string_view key) const noexcept;
+  std::int32_t BucketOf(std::uint32_t hash) const noexcept {
+    return static_cast<std::int32_t>((hash ^ (hash >> static_cast<unsigned>(Bits))) &
+                                     static_cast<std::uint32_t>(BucketMask));
+  }
+  /// Makes the signatures one empty record per bucket; room first, as SetBits.
+  void ClearSignatures();
+
   bool FCaseSensitive = true;
   std::unique_ptr<THugeString> FKeys;
+  std::unique_ptr<THugeRecordArray<std::uint64_t>> FSignatures;
+  // The last key hashed and its hashes.
+  static constexpr std::size_t NoKey = 256;
+  mutable std::size_t CachedLength = NoKey;
+  mutable TKeyHashes Cached{};
+  mutable char CachedKey[255];
 };
 
 }  // namespace brenlock

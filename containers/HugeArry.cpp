@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "AddressSpace.h"
 #include "Errors.h"
 
 namespace brenlock {
@@ -56,19 +57,57 @@ THugeArray::THugeArray(std::int32_t capacity, std::int32_t recordSize)
 
 THugeArray::~THugeArray() {
   FLiveBytes -= AllocatedBytes();
-  if (Data != InlineBlock) std::free(Data);
+  FreeBlock();
+}
+
+void THugeArray::FreeBlock() noexcept {
+  if (Data == InlineBlock) return;
+  if (const std::size_t reserved = ReservedBytes()) {
+    ReleaseAddressSpace(Data, reserved);
+    OnChange.Extras->ReservedBytes = 0;
+  } else {
+    std::free(Data);
+  }
+}
+
+bool THugeArray::MoveTo(std::size_t bytes, bool reserved) noexcept {
+  void* p = reserved ? ReserveAddressSpace(bytes) : std::malloc(bytes);
+  if (p == nullptr) return false;
+  std::memcpy(p, Data, std::min(bytes, AllocatedBytes()));
+  FreeBlock();
+  Data = static_cast<std::uint8_t*>(p);
+  if (reserved) OnChange.Extras->ReservedBytes = WholePages(bytes);
+  return true;
 }
 
 void THugeArray::Reallocate(std::int32_t n) {
   // Sizes in 64 bits: capacity x record size can exceed 2 GiB.
   const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(FRecordSize);
-  const std::size_t others = FLiveBytes - AllocatedBytes();
+  const std::size_t held = AllocatedBytes();
   // Only growth can run out of memory: a block that shrinks gives memory back, so emptying the
   // arrays (a new load's first step) always succeeds.
-  if (AllocationLimit != 0 && bytes > AllocatedBytes() && others + bytes > AllocationLimit)
+  if (const std::size_t limit = AllocationLimit.load();
+      limit != 0 && bytes > held && FLiveBytes.load() - held + bytes > limit)
     throw std::bad_alloc();
   const bool wasInline = Data == InlineBlock;
-  if (bytes <= InlineBytes) {
+  if (const std::size_t reserved = ReservedBytes()) {
+    if (bytes <= InlineBytes) {
+      std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
+      FreeBlock();
+      Data = InlineBlock;
+    } else if (bytes <= reserved) {
+      // In place; a block that shrinks gives back the pages past its new end.
+      if (bytes < AllocatedBytes()) {
+        ReleaseAddressSpace(Data, reserved, bytes);
+        OnChange.Extras->ReservedBytes = WholePages(bytes);
+      }
+    } else if (void* p = ResizeAddressSpace(Data, reserved, bytes)) {
+      Data = static_cast<std::uint8_t*>(p);
+      OnChange.Extras->ReservedBytes = WholePages(bytes);
+    } else if (!MoveTo(bytes, true) && !MoveTo(bytes, false)) {
+      throw std::bad_alloc();
+    }
+  } else if (bytes <= InlineBytes) {
     if (!wasInline) {
       if (Data != nullptr) std::memcpy(InlineBlock, Data, std::min(bytes, AllocatedBytes()));
       std::free(Data);
@@ -84,8 +123,32 @@ void THugeArray::Reallocate(std::int32_t n) {
     if (p == nullptr) throw std::bad_alloc();
     Data = static_cast<std::uint8_t*>(p);
   }
-  FLiveBytes = others + bytes;
+  FLiveBytes += bytes - held;  // modulo 2^64: a block that shrinks takes its bytes off
   FCapacity = n;
+}
+
+void THugeArray::Reserve(std::int32_t records) noexcept {
+  if (records <= FCapacity) return;
+  // Growth passes `records` by at most one step: room for that too, so that the block does not
+  // move at the last growth.
+  const std::size_t most =
+      static_cast<std::size_t>(records) + std::max<std::size_t>(16, static_cast<std::size_t>(records) / 4);
+  const std::size_t bytes = most * static_cast<std::size_t>(FRecordSize);
+  const std::size_t reserved = ReservedBytes();
+  if (bytes < ReserveFrom || bytes <= reserved) return;
+  try {
+    OnChange.Made();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (reserved != 0) {
+    if (void* p = ResizeAddressSpace(Data, reserved, bytes)) {
+      Data = static_cast<std::uint8_t*>(p);
+      OnChange.Extras->ReservedBytes = WholePages(bytes);
+      return;
+    }
+  }
+  MoveTo(bytes, true);
 }
 
 void THugeArray::SetCapacity(std::int32_t n) {
@@ -94,8 +157,7 @@ void THugeArray::SetCapacity(std::int32_t n) {
   if (FCount > n) SetCount(n);
 }
 
-void THugeArray::Grow() {
-  if (FCount < FCapacity) return;
+void THugeArray::GrowStep() {
   std::int32_t step = FCount > 64 ? FCount / 4 : (FCount > 8 ? 16 : 4);
   if (FCount > std::numeric_limits<std::int32_t>::max() - step) {
     if (FCount == std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
@@ -142,7 +204,7 @@ void* THugeArray::AppendInPlace() {
 
 std::int32_t THugeArray::AddObject(const void* record, void* object) {
   const std::int32_t i = FCount;
-  if (FCount >= FCapacity) Grow();
+  Grow();
   // Integers and pointers, the most frequent records, are copied without a call.
   void* to = ItemPtr(i);
   if (FRecordSize == 4)

@@ -5,6 +5,7 @@
 // so a record type holds only numbers, short strings and non-owning pointers. Beside the records
 // runs a parallel list of object pointers, one per record; the array never owns those objects.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "ObjectPool.h"
 
 namespace brenlock {
 
@@ -26,12 +29,15 @@ struct T3DVector {
 
 class THugeArray;
 
-/// What few arrays carry: the change function and the objects beside the records. Held out of
-/// line, so that the many arrays with neither spend one pointer on both.
+/// What few arrays carry: the change function, the objects beside the records and the room set
+/// aside for growth. Held out of line, so that the many arrays with none spend one pointer on all.
 struct THugeArrayExtras {
   std::function<void(THugeArray&)> Event;
   // Empty (every object is null) or exactly one entry per record.
   std::vector<void*> Objects;
+  // Bytes of the reserved block the records live in (see THugeArray::Reserve); 0 while they live
+  // in an ordinary allocation.
+  std::size_t ReservedBytes = 0;
 };
 
 /// The change callback of an array: empty, or a function that Changed calls.
@@ -105,7 +111,19 @@ class THugeArray {
   void SetCapacity(std::int32_t n);
   /// Makes room for one more record: nothing while Count < Capacity, else grows by 4 (Count <= 8),
   /// 16 (Count 9..64) or Count / 4.
-  void Grow();
+  void Grow() {
+    if (FCount >= FCapacity) GrowStep();
+  }
+  /// Sets address space aside for `records` records, so that growing up to them moves no record:
+  /// the block then grows in place. Nothing else changes: growth keeps its steps, and Capacity,
+  /// AllocatedBytes and LiveBytes count only what was grown; the pages set aside cost memory only
+  /// once records are written to them. Only blocks of at least ReserveFrom bytes are set aside;
+  /// where the system has no such room, or none is left, nothing happens.
+  void Reserve(std::int32_t records) noexcept;
+  /// The reserved block the records live in and its bytes, or null and 0.
+  void* ReservedBlock() const noexcept { return ReservedBytes() ? Data : nullptr; }
+  std::size_t ReservedBytes() const noexcept { return OnChange.Extras ? OnChange.Extras->ReservedBytes : 0; }
+  static constexpr std::size_t ReserveFrom = 1 << 20;
 
   std::int32_t Count() const noexcept { return FCount; }
   /// Sets the number of records in use (0..Capacity); the object list follows.
@@ -131,9 +149,9 @@ class THugeArray {
 
   /// Test seam: when non-zero, a growth that would bring the bytes held by all arrays above this
   /// limit throws std::bad_alloc, as if memory had run out. Shrinking never fails.
-  static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit = bytes; }
+  static void SetAllocationLimit(std::size_t bytes) noexcept { AllocationLimit.store(bytes); }
   /// Bytes of record storage currently held by all arrays together.
-  static std::size_t LiveBytes() noexcept { return FLiveBytes; }
+  static std::size_t LiveBytes() noexcept { return FLiveBytes.load(); }
 
  protected:
   /// Appends a record in place without Changed, as the model classes do: the caller writes the
@@ -143,7 +161,12 @@ class THugeArray {
   std::uint8_t* Data = nullptr;
 
  private:
+  void GrowStep();
   void Reallocate(std::int32_t n);
+  // Moves the records into a block of `bytes`: reserved (when `reserved`) or allocated; false when
+  // none can be had, the records then where they were.
+  bool MoveTo(std::size_t bytes, bool reserved) noexcept;
+  void FreeBlock() noexcept;
 
   std::vector<void*>* ObjectList() const noexcept {
     return OnChange.Extras ? &OnChange.Extras->Objects : nullptr;
@@ -167,8 +190,9 @@ class THugeArray {
   static constexpr std::size_t InlineBytes = 24;
   alignas(8) std::uint8_t InlineBlock[InlineBytes];
 
-  static inline std::size_t AllocationLimit = 0;
-  static inline std::size_t FLiveBytes = 0;
+  // Arrays of different threads (a conversion shares its work out) grow at the same time.
+  static inline std::atomic<std::size_t> AllocationLimit{0};
+  static inline std::atomic<std::size_t> FLiveBytes{0};
 };
 
 /// A huge array of one trivially copyable record type, with typed access.
@@ -190,21 +214,35 @@ class THugeRecordArray : public THugeArray {
 };
 
 /// A huge array of pointers to objects that it owns, one object a record: Delete, Clear and the
-/// destructor free them. Objects come in only through Add and Insert, which take them over.
-template <typename T>
+/// destructor free them. Objects come in only through Add and Insert, which take them over, made by
+/// Make or AddNew. TObjects says how objects are made and freed: one by one on the heap
+/// (THeapObjects), or in blocks (TPooledObjects), where an object's memory comes back only with
+/// Clear or the array's end.
+template <typename T, typename TObjects = THeapObjects<T>>
 class TOwningArray : public THugeArray {
  public:
+  /// An object made for this array and not yet in it; freed when dropped.
+  using TPointer = std::unique_ptr<T, typename TObjects::TDeleter>;
+
   explicit TOwningArray(std::int32_t capacity)
       : THugeArray(capacity, static_cast<std::int32_t>(sizeof(T*))) {}
-  ~TOwningArray() override { FreeAll(); }
+  ~TOwningArray() override {
+    FreeAll();
+    Made.Clear();
+  }
 
   /// The object of record `index`; no bounds check.
   T& Item(std::int32_t index) noexcept { return *Pointer(index); }
   const T& Item(std::int32_t index) const noexcept { return *Pointer(index); }
 
+  /// A new object made from `args`, for Add or Insert.
+  template <typename... TArgs>
+  TPointer Make(TArgs&&... args) {
+    return Made.Make(std::forward<TArgs>(args)...);
+  }
   /// Appends the object, without Changed, and takes it over. When there is no room, the object
   /// is freed and std::bad_alloc raised.
-  T& Add(std::unique_ptr<T> object) {
+  T& Add(TPointer object) {
     T** record = static_cast<T**>(AppendInPlace());
     *record = object.release();
     return **record;
@@ -212,24 +250,30 @@ class TOwningArray : public THugeArray {
   /// Appends a new object made from `args`.
   template <typename... TArgs>
   T& AddNew(TArgs&&... args) {
-    return Add(std::make_unique<T>(std::forward<TArgs>(args)...));
+    return Add(Make(std::forward<TArgs>(args)...));
   }
   /// Puts the object at `index` (0..Count) and takes it over; returns it, or null (the object
   /// freed) when `index` is outside that range. When there is no room, as Add.
-  T* Insert(std::unique_ptr<T> object, std::int32_t index) {
+  T* Insert(TPointer object, std::int32_t index) {
     if (index < 0 || index > Count()) return nullptr;
     T* p = object.get();
     THugeArray::Insert(&p, index);
     return object.release();
   }
+  /// Room for `objects` more objects made in one piece (TPooledObjects::Reserve); nothing for
+  /// objects made one by one.
+  void ReserveObjects(std::int32_t objects) noexcept { Made.Reserve(objects); }
+  /// Where the next objects will be made, when that is a reserved block (for TPrefaulter).
+  void* ObjectBlock() const noexcept { return Made.ReservedBlock(); }
 
   void Delete(std::int32_t index) override {
     if (index < 0 || index >= Count()) return;
-    const std::unique_ptr<T> doomed(Pointer(index));
+    const TPointer doomed(Pointer(index));
     THugeArray::Delete(index);
   }
   void Clear() override {
     FreeAll();
+    Made.Clear();
     THugeArray::Clear();
   }
 
@@ -244,9 +288,12 @@ class TOwningArray : public THugeArray {
   T* Pointer(std::int32_t index) const noexcept { return *static_cast<T* const*>(ItemPtr(index)); }
   // Frees every object and empties the list without touching its storage (so it cannot fail).
   void FreeAll() noexcept {
-    for (std::int32_t i = 0; i < Count(); ++i) delete Pointer(i);
+    const typename TObjects::TDeleter free;
+    for (std::int32_t i = 0; i < Count(); ++i) free(Pointer(i));
     SetCount(0);
   }
+
+  TObjects Made;
 };
 
 class THugeInteger : public THugeArray {

@@ -59,6 +59,12 @@ void TEdgeArray::Clear() {
   EdgeTags->Clear();
 }
 
+void TEdgeArray::Reserve(std::int32_t edges) noexcept {
+  FromStations->Reserve(edges);
+  ToStations->Reserve(edges);
+  EdgeTags->Reserve(edges);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TSurveyGraph::TSurveyGraph()
@@ -85,6 +91,18 @@ void TSurveyGraph::Clear() {
   MinBound = {9.9E+99, 9.9E+99, 9.9E+99};
 }
 
+void TSurveyGraph::Reserve(std::int32_t stations, std::int32_t edges) noexcept {
+  Stations->Reserve(stations);
+  Positions->Reserve(stations);
+  Marks->Reserve(stations);
+  Predecessor->Reserve(stations);
+  Neighbors->Reserve(stations);
+  Neighbors->ReserveObjects(stations);
+  IncidentEdges->Reserve(stations);
+  IncidentEdges->ReserveObjects(stations);
+  Edges->Reserve(edges);
+}
+
 std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& position) {
   // Every per-station list gets its room before any of them is appended to, so that running out
   // of memory half way leaves no station with some of its entries missing.
@@ -93,8 +111,8 @@ std::int32_t TSurveyGraph::AddStation(std::string_view name, const T3DVector& po
   Predecessor->Grow();
   Neighbors->Grow();
   IncidentEdges->Grow();
-  auto neighbors = std::make_unique<THugeInteger>(5);
-  auto incident = std::make_unique<THugeInteger>(5);
+  auto neighbors = Neighbors->Make(5);
+  auto incident = IncidentEdges->Make(5);
 
   Stations->Add(name);
   const std::int32_t i = Positions->Add(position);

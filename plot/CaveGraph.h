@@ -32,6 +32,8 @@ class TEdgeArray {
   std::int32_t AddEdge(std::int32_t start, std::int32_t end);
   /// Empties the three lists; ReferenceStation and the statistic stay.
   void Clear();
+  /// Sets room aside in the three lists for `edges` edges in all (THugeArray::Reserve).
+  void Reserve(std::int32_t edges) noexcept;
   std::int32_t Count() const noexcept { return FromStations->Count(); }
 
   std::unique_ptr<THugeInteger> FromStations;
@@ -42,10 +44,11 @@ class TEdgeArray {
   double Statistic = 0;
 };
 
-/// One integer list per station, owned here.
-class TAdjacencyList : public TOwningArray<THugeInteger> {
+/// One integer list per station, owned here. A plot has about as many stations as draws: the lists
+/// are made in blocks, not one by one.
+class TAdjacencyList : public TOwningArray<THugeInteger, TPooledObjects<THugeInteger>> {
  public:
-  TAdjacencyList() : TOwningArray<THugeInteger>(1) {}
+  TAdjacencyList() : TOwningArray<THugeInteger, TPooledObjects<THugeInteger>>(1) {}
 
   /// Appends a new empty list and returns it.
   THugeInteger* AddList() { return &AddNew(5); }
@@ -72,9 +75,15 @@ class TSurveyGraph {
   TSurveyGraph& operator=(const TSurveyGraph&) = delete;
 
   void Clear();
+  /// Prepares for up to `stations` stations and `edges` edges in all: room set aside in every
+  /// list (THugeArray::Reserve) and the station table's buckets (THashTable::Reserve). Nothing a
+  /// caller sees changes.
+  void Reserve(std::int32_t stations, std::int32_t edges) noexcept;
   /// The index of the station of that name (byte for byte, cut to 20 characters), or -1:
   /// Stations->IndexOf, with the station found last tried first.
   std::int32_t FindStation(std::string_view name) const;
+  /// Tells the graph that `name` will be looked up soon (THashTable::Prefetch). Changes nothing.
+  void Prefetch(std::string_view name) const noexcept { Stations->Prefetch(name); }
   std::int32_t AddStation(std::string_view name, const T3DVector& position);
   /// The existing station of that name (its position unchanged), else a new one.
   std::int32_t FindOrAddStation(std::string_view name, const T3DVector& position);

@@ -1,20 +1,16 @@
 #include "plot/PlotReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <vector>
 
 #include "containers/Calendar.h"
-#include "containers/FilePaths.h"
+#include "containers/Prefaulter.h"
+#include "plot/PlotText.h"
 
 namespace brenlock {
 
@@ -161,95 +157,15 @@ bool RemoveExcludeMarker(TShortString<N>& comment) noexcept {
   return false;
 }
 
-/// Plot text prepared for reading: ends at the first Ctrl-Z, and every line end is CR LF. A CR
-/// that is not followed by LF, and an LF that does not follow a CR, each end their line as CR LF
-/// does, so that files with CR-only, LF-only or mixed line ends read exactly as CR LF files.
-class TPlotText {
- public:
-  explicit TPlotText(std::vector<char>&& content) : Storage(std::move(content)) { Prepare(); }
-  explicit TPlotText(std::string_view text) : Storage(text.begin(), text.end()) { Prepare(); }
-
-  const unsigned char* Begin() const noexcept {
-    return reinterpret_cast<const unsigned char*>(Storage.data());
-  }
-  const unsigned char* End() const noexcept { return Begin() + Length; }
-
- private:
-  void Prepare() {
-    if (Storage.empty()) return;
-    const char* data = Storage.data();
-    const void* z = std::memchr(data, CtrlZ, Storage.size());
-    Length = z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : Storage.size();
-    const char* const end = data + Length;
-    // Counted first, so that a CR LF text (the common case) is left as it is and a mended one is
-    // built in one allocation.
-    std::size_t lone = 0;
-    for (const char* p = data;
-         (p = static_cast<const char*>(std::memchr(p, CR, static_cast<std::size_t>(end - p)))); ++p)
-      if (p + 1 == end || p[1] != static_cast<char>(LF)) ++lone;
-    for (const char* p = data;
-         (p = static_cast<const char*>(std::memchr(p, LF, static_cast<std::size_t>(end - p)))); ++p)
-      if (p == data || p[-1] != static_cast<char>(CR)) ++lone;
-    if (lone == 0) return;
-    std::vector<char> mended(Length + lone);
-    char* out = mended.data();
-    for (const char* p = data; p < end; ++p) {
-      const char c = *p;
-      if (c == static_cast<char>(LF) && (p == data || p[-1] != static_cast<char>(CR)))
-        *out++ = static_cast<char>(CR);
-      *out++ = c;
-      if (c == static_cast<char>(CR) && (p + 1 == end || p[1] != static_cast<char>(LF)))
-        *out++ = static_cast<char>(LF);
-    }
-    Storage = std::move(mended);
-    Length = Storage.size();
-  }
-
-  std::vector<char> Storage;
-  std::size_t Length = 0;
-};
-
-std::vector<char> ReadWholeFile(const std::string& fileName) {
-  auto osError = [](int error) {
-    if (error == ENOENT || error == ENOTDIR) return std::string("File not found");
-    return std::generic_category().message(error);
-  };
-  // A folder is named as one before it is opened: Windows refuses to open it at all, with a
-  // message that would not say why.
-  const std::filesystem::path path = PathFromText(fileName);
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status)) throw EInOutError(std::generic_category().message(EISDIR));
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(fileName, "rb"), &std::fclose);
-  if (!file) throw EInOutError(osError(errno));
-  std::vector<char> content;
-  if (std::filesystem::is_regular_file(status)) {
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) content.reserve(static_cast<std::size_t>(size));
-  }
-  char chunk[65536];
-  for (;;) {
-    errno = 0;
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-    content.insert(content.end(), chunk, chunk + n);
-    if (n < sizeof chunk) {
-      if (std::ferror(file.get())) throw EInOutError(osError(errno ? errno : EIO));
-      break;
-    }
-  }
-  if (std::fclose(file.release()) != 0) throw EInOutError(osError(errno ? errno : EIO));
-  return content;
-}
-
 /// One load: the record loop and the record handlers over prepared plot text.
 class TParser {
  public:
   TParser(TPlotModel& model, const TPlotReaderHooks& hooks, const TPlotProgressEvent& onProgress,
-          const TPlotText& text)
+          const TPlotText& text, TPrefaulter& prefaulter)
       : Model(model),
         Hooks(hooks),
         OnProgress(onProgress),
+        Prefaulter(prefaulter),
         Begin(text.Begin()),
         P(text.Begin()),
         End(text.End()) {
@@ -476,6 +392,7 @@ class TParser {
   // --- progress ------------------------------------------------------------------------------
 
   void ProgressPoint() {
+    Prefaulter.Progress(static_cast<double>(P - Begin) / static_cast<double>(End - Begin));
     if (OnProgress) OnProgress(Surveys, Points);
     if (Hooks.Position)
       Hooks.Position(static_cast<std::uint64_t>(P - Begin), static_cast<std::uint64_t>(End - Begin));
@@ -497,6 +414,8 @@ class TParser {
     Point.DrawIndex = DrawCounter;
     if (FindOption('S')) {
       ReadName(Point.Station);
+      // The station is looked up once the line is read; the lookup's first memory reads start now.
+      if (c == 'D' || c == 'd') Model.StationGraph->Prefetch(Point.Station.View());
       if (FindOption('P')) {
         Point.Left = ToFloat(ReadReal());
         Point.Up = ToFloat(ReadReal());
@@ -676,6 +595,7 @@ class TParser {
   TPlotModel& Model;
   const TPlotReaderHooks& Hooks;
   const TPlotProgressEvent& OnProgress;
+  TPrefaulter& Prefaulter;
   const unsigned char* const Begin;
   const unsigned char* P;
   const unsigned char* const End;
@@ -693,6 +613,33 @@ class TParser {
   std::int32_t Surveys = 0;
   std::int32_t Points = 0;
 };
+
+/// Sets room aside in the large lists of the model for what the census counted, and hands the
+/// prefaulter the part of that room the file is expected to fill.
+void PrepareModel(TPlotModel& model, const TPlotCensus& census, TPrefaulter& prefaulter) {
+  auto records = [](std::int64_t n) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+  };
+  auto expect = [&prefaulter](const THugeArray& array, std::int64_t n) {
+    prefaulter.Add(array, static_cast<std::size_t>(n) * static_cast<std::size_t>(array.RecordSize()));
+  };
+  model.PlotPoints->Reserve(records(census.Points));
+  expect(*model.PlotPoints, census.Points);
+  model.PlotSurveys->Reserve(records(census.Bounds));
+  expect(*model.PlotSurveys, census.Bounds);
+  // Every station is named by a point, and most draws name a new one.
+  TSurveyGraph& graph = *model.StationGraph;
+  graph.Reserve(records(census.Points), records(census.Draws));
+  const THugeArray* const stationLists[] = {graph.Positions.get(),           graph.Marks.get(),
+                                            graph.Predecessor.get(),         graph.Neighbors.get(),
+                                            graph.IncidentEdges.get(),       &graph.Stations->Keys(),
+                                            graph.Edges->FromStations.get(), graph.Edges->ToStations.get(),
+                                            graph.Edges->EdgeTags.get()};
+  for (const THugeArray* list : stationLists) expect(*list, census.Draws);
+  for (const TAdjacencyList* lists : {graph.Neighbors.get(), graph.IncidentEdges.get()})
+    prefaulter.Add(lists->ObjectBlock(),
+                   static_cast<std::size_t>(census.Draws) * TPooledObjects<THugeInteger>::SlotBytes);
+}
 
 }  // namespace
 
@@ -732,8 +679,13 @@ void TPlotReader::Run(const std::string* file, std::string_view text, const TPlo
     Model.Init();
     if (Hooks.BusyBegin) Hooks.BusyBegin();
     const TBusyGuard busy{Hooks};
-    const TPlotText content = file ? TPlotText(ReadWholeFile(*file)) : TPlotText(text);
-    TParser(Model, Hooks, OnProgress, content).Run();
+    const TPlotText content = file ? TPlotText::ReadFile(*file) : TPlotText(text);
+    // The large lists get room for all the file can hold, and a second thread makes their pages
+    // as the reading goes on. (Declared after the text: it stops before the text goes.)
+    TPrefaulter prefaulter;
+    PrepareModel(Model, content.Census(), prefaulter);
+    prefaulter.Start();
+    TParser(Model, Hooks, OnProgress, content, prefaulter).Run();
   } catch (const std::bad_alloc&) {
     if (Hooks.Warning) Hooks.Warning(std::string(OutOfMemoryMessage));
   }

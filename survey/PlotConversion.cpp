@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "plot/PlotArray.h"
 #include "survey/SurveyDate.h"
@@ -175,9 +179,20 @@ void ConvertSurvey(const TPlotModel& plot, std::int32_t index, TSurvey& survey, 
   }
 }
 
-}  // namespace
+// The sections from `first` up to `last` (exclusive), into their survey files; `previous` is the
+// point visited before the first of them.
+void ConvertSections(const TPlotModel& plot, TProjectFile& project, std::int32_t first, std::int32_t last,
+                     std::int32_t previous) {
+  for (std::int32_t s = first; s < last; ++s) {
+    TCaveFile& file = project.Files.GetCaveFile(s);
+    std::int32_t firstSurvey = 0, lastSurvey = -1;
+    plot.GetSectionSurveys(s, firstSurvey, lastSurvey);
+    for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p)
+      ConvertSurvey(plot, p, file.Surveys.AddSurvey(), previous);
+  }
+}
 
-void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
+void ConvertOnOneThread(const TPlotModel& plot, TProjectFile& project) {
   project.Clear();
   const TSectionArray& sections = *plot.Sections;
   TDataFileNames fileNames;
@@ -193,6 +208,76 @@ void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project) {
     plot.GetSectionSurveys(s, firstSurvey, lastSurvey);
     for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p)
       ConvertSurvey(plot, p, file.Surveys.AddSurvey(), previous);
+  }
+}
+
+}  // namespace
+
+void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project, int threads) {
+  const TSectionArray& sections = *plot.Sections;
+  const std::int32_t count = sections.Count();
+  if (threads == 1 || count < 2 || plot.PlotPoints->Count() < ConvertInParallelFrom) {
+    ConvertOnOneThread(plot, project);
+    return;
+  }
+  try {
+    // In order, what each section needs from those before it: its file with name and header, and
+    // the point visited last before it. Its points measure its work.
+    project.Clear();
+    TDataFileNames fileNames;
+    std::vector<std::int32_t> previousAt(static_cast<std::size_t>(count));
+    std::vector<std::int64_t> pointsBefore(static_cast<std::size_t>(count) + 1, 0);
+    std::int32_t previous = -1;
+    for (std::int32_t s = 0; s < count; ++s) {
+      const TPlotSection& section = sections.At(s);
+      TCaveFile& file = project.Files.AddCaveFile();
+      file.Header.FileName = fileNames.Unique(SafeStem(section.Name.View()));
+      file.Header.Datum = plot.Datum.Str();
+      file.Header.Comment = section.Name.View();
+      previousAt[static_cast<std::size_t>(s)] = previous;
+      std::int32_t firstSurvey = 0, lastSurvey = -1;
+      std::int64_t points = 0;
+      plot.GetSectionSurveys(s, firstSurvey, lastSurvey);
+      for (std::int32_t p = firstSurvey; p <= lastSurvey; ++p) {
+        std::int32_t firstPoint = 0, lastPoint = -1;
+        plot.GetSurveyPoints(p, firstPoint, lastPoint);
+        if (lastPoint >= firstPoint) {
+          points += lastPoint - firstPoint + 1;
+          previous = lastPoint;
+        }
+      }
+      pointsBefore[static_cast<std::size_t>(s) + 1] = pointsBefore[static_cast<std::size_t>(s)] + points;
+    }
+    // Two runs of sections of about the same number of points.
+    std::int32_t middle = 1;
+    while (middle < count - 1 && 2 * pointsBefore[static_cast<std::size_t>(middle)] < pointsBefore.back())
+      ++middle;
+    std::exception_ptr secondFailed;
+    std::thread second;
+    try {
+      second = std::thread([&] {
+        try {
+          ConvertSections(plot, project, middle, count, previousAt[static_cast<std::size_t>(middle)]);
+        } catch (...) {
+          secondFailed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No second thread: this one does all.
+      ConvertSections(plot, project, middle, count, previousAt[static_cast<std::size_t>(middle)]);
+    }
+    std::exception_ptr firstFailed;
+    try {
+      ConvertSections(plot, project, 0, middle, -1);
+    } catch (...) {
+      firstFailed = std::current_exception();
+    }
+    if (second.joinable()) second.join();
+    if (firstFailed) std::rethrow_exception(firstFailed);
+    if (secondFailed) std::rethrow_exception(secondFailed);
+  } catch (...) {
+    // What a failure leaves is that of the conversion on one thread, which fails again, alike.
+    ConvertOnOneThread(plot, project);
   }
 }
 

@@ -25,7 +25,14 @@ void ConvertPlotToProject(TProjectFile& project);
 /// The same from a given plot model. Survey file i comes from section i and survey j of that file
 /// from the j-th plot survey of the section. Raises EError "Invalid argument to date encode" for a
 /// survey date outside the calendar, keeping what was made until then.
-void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project);
+///
+/// A large plot of several sections is converted on two threads, each taking a run of sections;
+/// the project, and what a failure leaves of it, are those of a conversion on one thread.
+/// `threads` 1 keeps the work on the calling thread; 0 lets the size of the plot decide.
+void ConvertPlotToProject(const TPlotModel& plot, TProjectFile& project, int threads = 0);
+
+/// Plots of fewer points than this are converted on one thread.
+inline constexpr std::int64_t ConvertInParallelFrom = 20000;
 
 /// Raises the EError "Invalid argument to date encode" that ConvertPlotToProject would raise for
 /// `plot`, before anything is converted: after it, only running out of memory can stop the

@@ -23,8 +23,22 @@ void WriteProjectFile(const std::string& path, TProjectFile& project, const TWri
 /// Backs up and writes the project file at `path` and, with WriteDataFiles on, each survey file's
 /// data file at its Folder + FileName; a non-empty `folder` is first stored as every file's Folder
 /// (so it normally ends with '/'). A bare name resolves against the working directory.
+///
+/// The data files of a large project go out on two threads. The files, the progress calls (all on
+/// the calling thread, in file order) and a failure (its message, and every file and backup put
+/// back) are those of a save on one thread, which writes the project file's entries and the data
+/// files in turn. `threads` 1 keeps the work on the calling thread; 0 lets the size decide.
 void WriteProject(const std::string& path, const std::string& folder, TProjectFile& project,
-                  const TWriteProgress& progress = {});
+                  const TWriteProgress& progress = {}, int threads = 0);
+
+/// Projects of fewer shots than this are saved on one thread.
+inline constexpr std::int64_t WriteInParallelFrom = 20000;
+
+/// Whether WriteProject writes the data files of `project` on two threads: a project of at least
+/// WriteInParallelFrom shots in two files or more, whose files (the project file at `path`
+/// included) all have names of their own, told apart for sure on every file system whatever their
+/// folders: files of one name are written, and backed up, one after the other.
+bool DataFilesInParallel(const std::string& path, const TProjectFile& project);
 
 // The line writers, each writing to the open project file.
 void WriteBaseLocation(TOutputSink& out, const TProjectFile& project);

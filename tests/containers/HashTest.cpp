@@ -190,3 +190,55 @@ TEST(HashTable, KeepsItsBucketsWhenThereIsNoRoomForMore) {
   EXPECT_EQ(t.BucketCount, 4096);
   for (int i = 0; i <= 8193; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
 }
+
+// A table told how many keys to expect has their buckets at once: adding them rehashes nothing, and
+// every key lands in its bucket of the final size.
+TEST(HashTable, ReservedTableHasTheBucketsOfItsKeysAtOnce) {
+  THashTable t(5, 20);
+  t.Reserve(100000);  // more than 4 x 2^14 keys: 2^15 buckets
+  EXPECT_EQ(t.Bits, 15);
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(t.Add(Key(i)), i);
+    ASSERT_EQ(t.LastBucket, ReferenceBucket(Key(i), 15)) << i;
+  }
+  EXPECT_EQ(t.BucketCount, 1 << 15);
+  for (int i = 0; i < 100000; i += 7) ASSERT_EQ(t.IndexOf(Key(i)), i);
+  EXPECT_EQ(t.IndexOf(Key(100000)), -1);
+  t.Rehash();  // fitted to its keys again: the same size here
+  EXPECT_EQ(t.Bits, 15);
+
+  THashTable small(5, 20);
+  small.Reserve(8192);
+  EXPECT_EQ(small.Bits, 11);
+  small.Add("abc");
+  EXPECT_EQ(small.LastBucket, 502);
+
+  // Without room for the buckets, the table stays as it was and works as before.
+  THashTable limited(5, 20);
+  limited.Add("abc");
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 1000);
+  limited.Reserve(100000);
+  THugeArray::SetAllocationLimit(0);
+  EXPECT_EQ(limited.Bits, 11);
+  EXPECT_EQ(limited.IndexOf("abc"), 0);
+  EXPECT_EQ(limited.Add("abd"), 1);
+  EXPECT_EQ(limited.IndexOf("abd"), 1);
+}
+
+// Every key is found whatever its bucket's signature holds, in both cases of letter case and after
+// every rebuild; keys that are absent are not.
+TEST(HashTable, SignaturesNeverHideAKey) {
+  for (bool caseSensitive : {true, false}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+    THashTable t(5, 20);
+    t.SetCaseSensitive(caseSensitive);
+    for (int i = 0; i < 30000; ++i) t.Add(Key(i));
+    for (int i = 0; i < 30000; ++i) ASSERT_EQ(t.IndexOf(Key(i)), i);
+    int absentFound = 0;
+    for (int i = 30000; i < 60000; ++i) absentFound += t.IndexOf(Key(i)) != -1;
+    EXPECT_EQ(absentFound, 0);
+    EXPECT_EQ(t.IndexOf("nb.abc17"), caseSensitive ? -1 : 17);
+    t.Sort();
+    for (int i = 0; i < 30000; i += 13) ASSERT_EQ(t.Keys().View(t.IndexOf(Key(i))), Key(i));
+  }
+}

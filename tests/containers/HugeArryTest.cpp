@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "containers/Errors.h"
@@ -302,6 +305,45 @@ TEST(HugeArray, RecordsSurviveEveryChangeOfCapacity) {
   EXPECT_EQ(THugeArray::LiveBytes(), before);
 }
 
+// Arrays made on one thread and freed on another, the threads ended in between: the count of live
+// bytes (and so the allocation limit) stays right for all of them together.
+TEST(HugeArray, LiveBytesCountArraysOfEveryThread) {
+  const std::size_t before = THugeArray::LiveBytes();
+  std::vector<std::unique_ptr<THugeInteger>> made(8);
+  std::size_t bytes = 0;
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < made.size(); ++t)
+      threads.emplace_back([&made, t] {
+        made[t] = std::make_unique<THugeInteger>(4);
+        for (std::int32_t i = 0; i < 1000 * static_cast<std::int32_t>(t + 1); ++i) made[t]->Add(i);
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const auto& array : made) bytes += array->AllocatedBytes();
+  EXPECT_EQ(THugeArray::LiveBytes(), before + bytes);
+  // Freed on other threads than made them, half while those threads still run.
+  std::thread freer([&made] {
+    for (std::size_t t = 0; t < made.size(); t += 2) made[t].reset();
+  });
+  freer.join();
+  std::size_t left = 0;
+  for (const auto& array : made)
+    if (array) left += array->AllocatedBytes();
+  EXPECT_EQ(THugeArray::LiveBytes(), before + left);
+  made.clear();
+  EXPECT_EQ(THugeArray::LiveBytes(), before);
+  // The limit sees the bytes of every thread.
+  THugeInteger held(4);
+  std::thread([&held] {
+    for (std::int32_t i = 0; i < 10000; ++i) held.Add(i);
+  }).join();
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 64);
+  THugeInteger more(4);
+  EXPECT_THROW(for (std::int32_t i = 0; i < 10000; ++i) more.Add(i), std::bad_alloc);
+  THugeArray::SetAllocationLimit(0);
+}
+
 namespace {
 
 // An object that counts how many of its kind are alive.
@@ -360,4 +402,136 @@ TEST(OwningArray, OwnsWhatItHoldsAndFreesItOnEveryWayOut) {
   THugeArray::SetAllocationLimit(0);
   EXPECT_EQ(Values(full), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(TCounted::Alive, 4);
+}
+
+// Room set aside for growth changes nothing a caller sees but where the records live: growth keeps
+// its steps and counts, the records stay in place while they fit, and they survive every way out
+// of the room (growing past it, shrinking, emptying).
+TEST(HugeArray, ReservedRoomIsGrownIntoInPlace) {
+  const std::int32_t room = 600000;  // 2.4 MB of integers
+  THugeInteger reserved(10), plain(10);
+  const std::size_t live = THugeArray::LiveBytes();
+  reserved.Reserve(room);
+  if (reserved.ReservedBlock() == nullptr) GTEST_SKIP() << "no address space to set aside here";
+  EXPECT_GE(reserved.ReservedBytes(), room * sizeof(std::int32_t));
+  EXPECT_EQ(reserved.Capacity(), 10);
+  EXPECT_EQ(THugeArray::LiveBytes(), live);
+
+  const void* block = reserved.ReservedBlock();
+  std::vector<std::int32_t> capacities, plainCapacities;
+  for (std::int32_t i = 0; i < room; ++i) {
+    const std::int32_t before = reserved.Capacity();
+    reserved.Add(i * 3);
+    plain.Add(i * 3);
+    if (reserved.Capacity() != before) capacities.push_back(reserved.Capacity());
+    if (plain.Capacity() != before) plainCapacities.push_back(plain.Capacity());
+  }
+  EXPECT_EQ(capacities, plainCapacities);
+  EXPECT_EQ(reserved.GrowBy(), plain.GrowBy());
+  EXPECT_EQ(reserved.AllocatedBytes(), plain.AllocatedBytes());
+  EXPECT_EQ(reserved.ItemPtr(0), block);  // never moved
+  EXPECT_EQ(Values(reserved), Values(plain));
+
+  // Past the room, the records go along wherever the block goes.
+  for (std::int32_t i = 0; i < 300000; ++i) reserved.Add(-i);
+  ASSERT_EQ(reserved.Count(), room + 300000);
+  EXPECT_EQ(reserved.Get(room - 1), (room - 1) * 3);
+  EXPECT_EQ(reserved.Get(room + 299999), -299999);
+
+  // Shrinking keeps the first records and gives back the rest; emptying returns to the start.
+  reserved.SetCapacity(400000);
+  EXPECT_EQ(reserved.Count(), 400000);
+  EXPECT_LT(reserved.ReservedBytes(), room * sizeof(std::int32_t));
+  EXPECT_EQ(reserved.Get(399999), 399999 * 3);
+  reserved.SetCapacity(5);  // small enough to live in the array itself
+  EXPECT_EQ(reserved.ReservedBlock(), nullptr);
+  EXPECT_EQ(Values(reserved), (std::vector<std::int32_t>{0, 3, 6, 9, 12}));
+  reserved.Clear();
+  EXPECT_EQ(reserved.Capacity(), 10);
+  reserved.Add(7);
+  EXPECT_EQ(reserved.Get(0), 7);
+  plain.Clear();
+  EXPECT_EQ(THugeArray::LiveBytes(), live);
+}
+
+TEST(HugeArray, ReserveLeavesSmallBlocksAndTheAllocationLimitAlone) {
+  THugeInteger small(4);
+  small.Reserve(1000);  // 4 KB: below ReserveFrom
+  EXPECT_EQ(small.ReservedBlock(), nullptr);
+  small.Reserve(2);  // fewer than there is room for
+  EXPECT_EQ(small.ReservedBlock(), nullptr);
+
+  // The limit counts what was grown, not what was set aside: growth fails where it would without
+  // the room.
+  auto countUnderLimit = [](bool reserve) {
+    THugeInteger a(4);
+    if (reserve) a.Reserve(1 << 20);
+    THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + 4096);
+    std::int32_t n = 0;
+    try {
+      for (;;) a.Add(n++);
+    } catch (const std::bad_alloc&) {
+    }
+    THugeArray::SetAllocationLimit(0);
+    EXPECT_EQ(a.Get(a.Count() - 1), a.Count() - 1);
+    return std::make_pair(a.Count(), a.Capacity());
+  };
+  EXPECT_EQ(countUnderLimit(true), countUnderLimit(false));
+}
+
+namespace {
+
+// A counted object whose constructor fails on demand.
+struct TFragile : TCounted {
+  explicit TFragile(int value) : TCounted(value) {
+    if (value < 0) throw std::runtime_error("refused");
+  }
+};
+
+using TPooledArray = TOwningArray<TFragile, TPooledObjects<TFragile>>;
+
+}  // namespace
+
+// Objects made in blocks: freed on every way out as heap objects are, never moved while the list of
+// pointers grows, and an object that cannot be made leaves nothing behind.
+TEST(OwningArray, PooledObjectsLiveAndGoAsHeapObjectsDo) {
+  {
+    TPooledArray a(1);
+    std::vector<const TFragile*> addresses;
+    for (int i = 0; i < 1000; ++i) addresses.push_back(&a.AddNew(i));
+    EXPECT_EQ(TCounted::Alive, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(&a.Item(i), addresses[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(a.Item(999).Value, 999);
+
+    EXPECT_THROW(a.AddNew(-1), std::runtime_error);
+    EXPECT_EQ(a.Count(), 1000);
+    EXPECT_EQ(TCounted::Alive, 1000);
+    {
+      TPooledArray::TPointer dropped = a.Make(5);  // made, never added
+      EXPECT_EQ(TCounted::Alive, 1001);
+    }
+    EXPECT_EQ(TCounted::Alive, 1000);
+    ASSERT_NE(a.Insert(a.Make(7), 0), nullptr);
+    EXPECT_EQ(a.Insert(a.Make(8), 5000), nullptr);  // outside 0..Count: freed
+    EXPECT_EQ(a.Item(0).Value, 7);
+    a.Delete(0);
+    EXPECT_EQ(TCounted::Alive, 1000);
+    a.Clear();
+    EXPECT_EQ(TCounted::Alive, 0);
+    a.AddNew(1);
+    a.AddNew(2);
+  }
+  EXPECT_EQ(TCounted::Alive, 0);  // the destructor frees what is left
+
+  // Room made for many objects in one reserved block: they follow one another in it.
+  TPooledArray reserved(1);
+  const std::int32_t many = 300000;  // 1.2 MB of slots: a reserved block
+  reserved.ReserveObjects(many);
+  auto* block = static_cast<char*>(reserved.ObjectBlock());
+  if (block == nullptr) GTEST_SKIP() << "no address space to set aside here";
+  for (int i = 0; i < many; ++i)
+    ASSERT_EQ(reinterpret_cast<char*>(&reserved.AddNew(i)),
+              block + static_cast<std::size_t>(i) * TPooledObjects<TFragile>::SlotBytes);
+  reserved.Clear();
+  EXPECT_EQ(TCounted::Alive, 0);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -304,5 +307,138 @@ TEST(PlotConversion, SectionNamesMadeSafeAndUniqueAsFileNames) {
       EXPECT_EQ(project.Files.GetCaveFile(i).Header.Comment.View(), c.sections[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(files, c.files) << c.sections[0];
+  }
+}
+
+namespace {
+
+// Everything a conversion puts into a project, as text.
+std::string Dump(const TProjectFile& project) {
+  std::string text;
+  for (std::int32_t f = 0; f < project.Files.Count(); ++f) {
+    const TCaveFile& file = project.Files.GetCaveFile(f);
+    text += "file " + file.Header.FileName.Str() + "|" + file.Header.Comment.Str() + "|" + file.Header.Datum +
+            "\n";
+    for (std::int32_t s = 0; s < file.Surveys.Count(); ++s) {
+      const TSurvey& survey = file.Surveys.GetSurvey(s);
+      text += " survey " + survey.Header.SurveyName.Str() + "|" + survey.Header.CaveName.Str() + "|" +
+              survey.Header.Comment.Str() + "|" + std::to_string(survey.Header.SurveyDate) + "\n";
+      for (std::int32_t i = 0; i < survey.Shots.Count(); ++i) {
+        const TShot& shot = survey.Shots.At(i);
+        char numbers[200];
+        std::snprintf(numbers, sizeof numbers, "%a %a %a %a %a %a %a", shot.Length, shot.Bearing,
+                      shot.Inclination, shot.Left, shot.Right, shot.Up, shot.Down);
+        text += "  " + shot.FromStation.Str() + "-" + shot.ToStation.Str() + " " + numbers + "\n";
+      }
+    }
+  }
+  return text;
+}
+
+// Fills `b` with a plot of `sections` sections of uneven size, more points than a conversion on one
+// thread takes.
+void LargePlot(TPlotBuilder& b, int sections, bool badDateLate = false) {
+  int station = 0;
+  for (int s = 0; s < sections; ++s) {
+    b.Section(("SEC" + std::to_string(s % 4)).c_str());  // names repeat: the file names must not
+    if (s == 2) continue;                                // a section without surveys
+    const int surveys = 70 + 9 * s;
+    for (int v = 0; v < surveys; ++v) {
+      const bool bad = badDateLate && s == sections - 2 && v == 3;
+      b.Survey(
+          ("S" + std::to_string(s) + "_" + std::to_string(v)).c_str(),
+          bad ? MakePlotDate(1, 1, 10000)
+              : MakePlotDate(1, static_cast<std::uint8_t>(1 + v % 12), static_cast<std::uint16_t>(1990 + s)));
+      // Most surveys start with a move, some straight with a draw from the survey before.
+      const char first = v % 5 == 0 ? 'D' : 'M';
+      for (int k = 0; k < 160; ++k, ++station) {
+        const char kind = k == 0 ? first : (k % 17 == 0 ? 'd' : (k % 29 == 0 ? 'M' : 'D'));
+        b.Point(kind, ("P" + std::to_string(station)).c_str(), station * 1.5, (station % 13) * 0.7 - 3,
+                (station % 7) * 0.3, 1, 2, 3, 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// A large plot is converted on two threads: the project is the one a conversion on one thread
+// makes, whatever the sizes of the sections and wherever a survey starts with a draw.
+TEST(PlotConversion, OnTwoThreadsAsOnOne) {
+  for (int sections : {2, 3, 6}) {
+    SCOPED_TRACE(std::to_string(sections) + " sections");
+    TPlotBuilder b;
+    LargePlot(b, sections);
+    ASSERT_GE(b.Plot.PlotPoints->Count(), ConvertInParallelFrom);
+    const std::size_t live = THugeArray::LiveBytes();
+    {
+      TProjectFile one, two;
+      ConvertPlotToProject(b.Plot, one, 1);
+      ConvertPlotToProject(b.Plot, two);
+      EXPECT_EQ(Dump(two), Dump(one));
+      ConvertPlotToProject(b.Plot, two);  // again into a project that holds one
+      EXPECT_EQ(Dump(two), Dump(one));
+    }
+    // The record storage the two threads grew at the same time was all counted, and all given back.
+    EXPECT_EQ(THugeArray::LiveBytes(), live);
+  }
+}
+
+// A date outside the calendar late in the plot: the same error, and the same part of the project
+// made, as on one thread.
+TEST(PlotConversion, OnTwoThreadsAFailureLeavesWhatOneThreadLeaves) {
+  TPlotBuilder b;
+  LargePlot(b, 6, true);
+  TProjectFile one, two;
+  std::string oneError, twoError;
+  try {
+    ConvertPlotToProject(b.Plot, one, 1);
+  } catch (const EError& e) {
+    oneError = e.what();
+  }
+  try {
+    ConvertPlotToProject(b.Plot, two);
+  } catch (const EError& e) {
+    twoError = e.what();
+  }
+  EXPECT_EQ(oneError, "Invalid argument to date encode");
+  EXPECT_EQ(twoError, oneError);
+  EXPECT_EQ(Dump(two), Dump(one));
+  EXPECT_EQ(one.Files.Count(), 5);
+}
+
+// Memory running out part-way through a conversion on two threads: the same std::bad_alloc, and the
+// same part of the project made, as on one thread, wherever the limit falls.
+TEST(PlotConversion, OnTwoThreadsRunningOutOfMemoryLeavesWhatOneThreadLeaves) {
+  TPlotBuilder b;
+  LargePlot(b, 6);
+  std::size_t whole = 0;
+  {
+    TProjectFile project;
+    const std::size_t before = THugeArray::LiveBytes();
+    ConvertPlotToProject(b.Plot, project, 1);
+    whole = THugeArray::LiveBytes() - before;
+  }
+  for (const std::size_t part : {whole / 10, whole / 2, whole - whole / 20}) {
+    SCOPED_TRACE("limit at " + std::to_string(part) + " of " + std::to_string(whole) + " bytes");
+    std::string dumps[2];
+    for (int threads : {1, 0}) {
+      TProjectFile project;
+      bool ranOut = false;
+      THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + part);
+      try {
+        ConvertPlotToProject(b.Plot, project, threads);
+      } catch (const std::bad_alloc&) {
+        ranOut = true;
+      }
+      THugeArray::SetAllocationLimit(0);
+      EXPECT_TRUE(ranOut) << "threads " << threads;
+      dumps[threads] = Dump(project);
+    }
+    EXPECT_FALSE(dumps[1].empty());
+    // Large texts: where they part is told, not the whole of both.
+    const auto parted = std::mismatch(dumps[0].begin(), dumps[0].end(), dumps[1].begin(), dumps[1].end());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "two threads' project parts from one thread's at byte "
+                                      << (parted.first - dumps[0].begin()) << " of " << dumps[1].size();
   }
 }
