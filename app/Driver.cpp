@@ -113,6 +113,8 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   }
 
   LoadedFile = PlotModel().PlotFileName;
+  FLoadCheck.reset();
+  FLoadCheckFailure.clear();
   LoadedSurveys = ReadSurveys;
   LoadedPoints = ReadPoints;
   Window.SetFieldText(TDisplayField::SurveyDis, LoadedSurveys);
@@ -126,12 +128,74 @@ void TMainDriver::LoadAndConvert(const std::string& fileName) try {
   // A plot without sections, or with one section and no survey, has no node at position 1; it was
   // read and converted all the same, so the load ends normally with what there is.
   Window.SelectTreeNode(FirstSelection(nodes.size()));
+  // The plot model and the project match only now, before the next load reads into the model:
+  // the check is made here and its result kept with the file.
+  if (CheckLoads) CheckLoadedFile();
 } catch (const std::bad_alloc&) {
   throw EError(OutOfMemoryText);
 }
 
+void TMainDriver::CheckLoadedFile() noexcept {
+  Window.CheckStarted();
+  try {
+    FLoadCheck = std::make_unique<TCheckResult>(
+        CheckConversion(PlotModel(), *FProject, [this](std::int64_t done, std::int64_t total) {
+          Window.ShowCheckPosition(done, total);
+          if (done < total) Window.ProcessMessages();
+        }));
+  } catch (const std::bad_alloc&) {
+    FLoadCheckFailure = OutOfMemoryText;
+  } catch (const std::exception& e) {
+    FLoadCheckFailure = e.what();
+  } catch (...) {
+    FLoadCheckFailure = "Unknown error";
+  }
+  Window.ShowCheck();
+}
+
+std::vector<TCheckEntry> TMainDriver::CheckEntries() const {
+  std::vector<TCheckEntry> entries;
+  if (!FLoadCheck) return entries;
+  const TCaveFileArray& files = FProject->Files;
+  for (const TCheckFinding& f : FLoadCheck->Findings) {
+    if (f.Status == TCheckStatus::Unreached) continue;
+    TCheckEntry entry;
+    entry.Station = f.Station;
+    entry.Status = f.Status;
+    if (f.SectionIndex >= 0 && f.SectionIndex < files.Count()) {
+      const TCaveFile& file = files.GetCaveFile(f.SectionIndex);
+      entry.SectionIndex = f.SectionIndex;
+      entry.Section = file.Header.Comment.Str();
+      if (f.SurveyIndex >= 0 && f.SurveyIndex < file.Surveys.Count()) {
+        entry.SurveyIndex = f.SurveyIndex;
+        entry.Survey = file.Surveys.GetSurvey(f.SurveyIndex).Header.SurveyName.Str();
+      }
+    }
+    entry.Rebuilt = f.Rebuilt;
+    entry.Deviation = f.Deviation;
+    entry.Bound = f.Bound;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::int32_t TMainDriver::FirstShotWith(std::int32_t fileIndex, std::int32_t surveyIndex,
+                                        std::string_view station) const {
+  const TCaveFileArray& files = FProject->Files;
+  if (fileIndex < 0 || fileIndex >= files.Count()) return -1;
+  const TCaveFile& file = files.GetCaveFile(fileIndex);
+  if (surveyIndex < 0 || surveyIndex >= file.Surveys.Count()) return -1;
+  const TShotArray& shots = file.Surveys.GetSurvey(surveyIndex).Shots;
+  for (std::int32_t i = 0; i < shots.Count(); ++i)
+    if (shots.At(i).FromStation.View() == station || shots.At(i).ToStation.View() == station) return i;
+  return -1;
+}
+
 void TMainDriver::CloseFile() {
   FProject->Clear();
+  FLoadCheck.reset();
+  FLoadCheckFailure.clear();
+  Window.ShowCheck();
   LoadedFile.clear();
   LoadedSurveys.clear();
   LoadedPoints.clear();

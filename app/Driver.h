@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/ConversionCheck.h"
 #include "containers/Errors.h"
 
 namespace brenlock {
@@ -70,6 +71,18 @@ struct TFoundSurvey {
   std::int32_t ShotIndex = -1;
 };
 
+/// A station that the check of a load lists for the window: off, or a name at two positions, with
+/// the names of the section and survey where to look for it (see TCheckFinding).
+struct TCheckEntry {
+  std::string Station;
+  TCheckStatus Status = TCheckStatus::Off;
+  std::int32_t SectionIndex = -1;  // -1: none
+  std::int32_t SurveyIndex = -1;   // -1: none (the section alone)
+  std::string Section, Survey;     // their names; empty for none
+  bool Rebuilt = false;            // a shot reaches the station: Deviation and Bound are set
+  double Deviation = 0, Bound = 0;
+};
+
 /// What the plot-file dialog is asked with.
 struct TOpenRequest {
   std::string Title;          // "Open Plot File"
@@ -119,6 +132,13 @@ class IMainWindow {
   virtual void ShowReadPosition(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
   /// A save of the project file `projectPath` (and its data files beside it) begins.
   virtual void SaveStarted(const std::string& /*projectPath*/) {}
+  // The check of a load (when the driver checks its loads): it begins once the new file is shown;
+  // its progress comes at its progress points, each but the last followed by ProcessMessages;
+  // ShowCheck tells that the check of the file shown is now what LoadCheck() gives: at the end
+  // of the check, and when no file is shown any more.
+  virtual void CheckStarted() {}
+  virtual void ShowCheckPosition(std::int64_t /*done*/, std::int64_t /*total*/) {}
+  virtual void ShowCheck() {}
 };
 
 /// A plot file that reads without error but holds no section, survey or point record: not a plot.
@@ -184,6 +204,22 @@ class TMainDriver {
   /// survey matches or `text` is empty.
   std::optional<TFoundSurvey> FindSurvey(std::string_view text, std::int32_t fileIndex,
                                          std::int32_t surveyIndex) const;
+  /// Whether each load ends with the check of its conversion, once the new file is shown (the
+  /// window's loads; the converter checks what it has written, after its save). Off at first.
+  void SetCheckLoads(bool check) noexcept { CheckLoads = check; }
+  /// The check of the file shown, made at its load and kept with it (a failed load keeps it as it
+  /// keeps the file); null while no file is shown, when loads are not checked, or when the check
+  /// could not be made, which LoadCheckFailure() then tells ("Out of memory"). A check that fails
+  /// never fails the load.
+  const TCheckResult* LoadCheck() const noexcept { return FLoadCheck.get(); }
+  const std::string& LoadCheckFailure() const noexcept { return FLoadCheckFailure; }
+  /// The off and duplicate stations of LoadCheck(), in its order, with the names of their
+  /// sections and surveys; empty without a check.
+  std::vector<TCheckEntry> CheckEntries() const;
+  /// The first shot of the survey whose from or to station is `station` (the whole name), or -1.
+  std::int32_t FirstShotWith(std::int32_t fileIndex, std::int32_t surveyIndex,
+                             std::string_view station) const;
+
   /// The plot file shown, as its load was given it; empty while none is.
   const std::string& LoadedFileName() const noexcept { return LoadedFile; }
 
@@ -195,6 +231,8 @@ class TMainDriver {
   void CloseFile();
   /// Raises the error of a project file named as one of its data files.
   void CheckProjectName(const std::string& chosenPath) const;
+  /// Checks the conversion of the file just loaded; never raises.
+  void CheckLoadedFile() noexcept;
 
   IMainWindow& Window;
   std::unique_ptr<TProjectFile> FProject;
@@ -204,6 +242,9 @@ class TMainDriver {
   // The read counts shown for the loaded file, and the last ones the running load reported.
   std::string LoadedSurveys, LoadedPoints;
   std::string ReadSurveys, ReadPoints;
+  bool CheckLoads = false;
+  std::unique_ptr<TCheckResult> FLoadCheck;
+  std::string FLoadCheckFailure;
 };
 
 }  // namespace brenlock

@@ -2,6 +2,7 @@
 
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
+#include "app/gui/CheckDialog.h"
 #include "app/gui/Pictures.h"
 #include "app/gui/ShotGrid.h"
 #include "plot/PlotArray.h"
@@ -44,6 +45,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -190,6 +192,19 @@ TForm1::TForm1(QString commandLineFile, QWidget* parent)
   statusBar()->addWidget(StatusLine, 1);
   statusBar()->addWidget(ReadProgress);
   statusBar()->addWidget(OpenFolderButton);
+  CheckLine = new TElidedLabel(this);
+  CheckLine->setObjectName(QStringLiteral("CheckLine"));
+  CheckLine->setTextFormat(Qt::PlainText);
+  CheckLine->hide();
+  CheckButton = new QPushButton(QStringLiteral("Check..."), this);
+  CheckButton->setObjectName(QStringLiteral("CheckButton"));
+  CheckButton->setToolTip(QStringLiteral("List the stations the check found off or at two positions"));
+  CheckButton->hide();
+  connect(CheckButton, &QPushButton::clicked, this, &TForm1::ShowCheckList);
+  statusBar()->addPermanentWidget(CheckLine);
+  statusBar()->addPermanentWidget(CheckButton);
+  statusBar()->installEventFilter(this);  // FitCheckLine at each new layout of the bar
+  FDriver.SetCheckLoads(true);
   RestoreWindowState();
 
   Fields = {FilenameDis, SurveyDis,  ShotDis,    SurFileDis,   SurDatumDis,
@@ -706,6 +721,7 @@ void TForm1::SetCommandsEnabled(bool enabled) {
   for (QAction* command :
        {Open1, ReopenMnu->menuAction(), SaveAs1, Exit1, Contents1, SearchforHelpOn1, AboutMnu})
     command->setEnabled(enabled);
+  CheckButton->setEnabled(enabled);
 }
 
 // --- IMainWindow -------------------------------------------------------------------------------
@@ -741,8 +757,10 @@ void TForm1::ShowPendingProgress() {
   if (!PendingShots.isNull()) ShowText(ShotDis, PendingShots.toStdString());
   PendingSurveys = PendingShots = QString();
   if (PendingPercent >= 0 && !LoadingFile.isEmpty()) {
-    StatusLine->setText(
-        QStringLiteral("Reading %1: %2 %").arg(QFileInfo(LoadingFile).fileName()).arg(PendingPercent));
+    StatusLine->setText(QStringLiteral("%1 %2: %3 %")
+                            .arg(Checking ? QStringLiteral("Checking") : QStringLiteral("Reading"),
+                                 QFileInfo(LoadingFile).fileName())
+                            .arg(PendingPercent));
     ReadProgress->setValue(PendingPercent);
   }
 }
@@ -826,6 +844,7 @@ void TForm1::LoadStarted(const std::string& fileName) {
   ReadProgress->setValue(0);
   ReadProgress->show();
   PendingPercent = -1;
+  Checking = false;
   ProgressClock.invalidate();  // the first progress point shows at once
 }
 
@@ -835,6 +854,100 @@ void TForm1::ShowReadPosition(std::uint64_t done, std::uint64_t total) {
 
 void TForm1::SaveStarted(const std::string& projectPath) {
   SavingFile = Q(projectPath);
+}
+
+void TForm1::CheckStarted() {
+  Checking = true;
+  PendingPercent = 0;
+  ShowPendingProgress();
+  ReadProgress->show();
+}
+
+void TForm1::ShowCheckPosition(std::int64_t done, std::int64_t total) {
+  PendingPercent =
+      total <= 0 ? 100 : static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * 100 / total);
+}
+
+void TForm1::ShowCheck() {
+  Checking = false;
+  QString line;
+  bool listed = false;
+  if (const TCheckResult* check = FDriver.LoadCheck()) {
+    line = Q(CheckSummary(*check));
+    listed = check->OffCount > 0 || !check->DuplicateNames.empty();
+  } else if (!FDriver.LoadCheckFailure().empty()) {
+    line = QStringLiteral("Check not made: %1").arg(OneLine(FDriver.LoadCheckFailure()));
+  }
+  CheckLine->SetLine(line);
+  CheckLine->setVisible(!line.isEmpty());
+  CheckButton->setVisible(listed);
+  FitCheckLine();
+  // An open list follows the file shown.
+  if (CheckList && CheckList->isVisible()) {
+    if (listed)
+      CheckList->SetCheck(line, FDriver.CheckEntries());
+    else
+      CheckList->hide();
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == statusBar() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+    FitCheckLine();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FitCheckLine() {
+  // The status line says what just happened and keeps its whole text while it can; the check's
+  // line takes the rest, ending in "..." when that is too little, but never less than a third of
+  // the bar. (The bar's layout would take the room from the status line, which stretches.)
+  if (!CheckLine->isVisibleTo(this)) return;
+  QStatusBar* bar = statusBar();
+  int room = bar->contentsRect().width() - StatusLine->sizeHint().width();
+  // Less what the bar's other widgets take (the progress bar, the buttons, widgets added at its
+  // right end, the size grip), the spacing between them and a little margin.
+  int items = 2;
+  for (const QWidget* widget : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (widget == StatusLine || widget == CheckLine || !widget->isVisibleTo(bar)) continue;
+    room -= widget->sizeHint().width();
+    ++items;
+  }
+  const int spacing =
+      std::max(bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, bar), 6);
+  room -= items * spacing + 4;
+  CheckLine->setMaximumWidth(std::max({room, bar->width() / 3, CheckLine->minimumSizeHint().width()}));
+}
+
+void TForm1::ShowCheckList() {
+  if (Busy() || !FDriver.LoadCheck()) return;
+  if (!CheckList) {
+    CheckList = new TCheckDialog(this);
+    connect(CheckList, &TCheckDialog::StationChosen, this,
+            [this](int sectionIndex, int surveyIndex, const QString& station) {
+              SelectStation(sectionIndex, surveyIndex, station);
+            });
+  }
+  CheckList->SetCheck(CheckLine->text(), FDriver.CheckEntries());
+  CheckList->show();
+  CheckList->raise();
+  CheckList->activateWindow();
+}
+
+bool TForm1::SelectStation(int sectionIndex, int surveyIndex, const QString& station) {
+  if (Busy()) return false;
+  QTreeWidgetItem* node = NodeOf(sectionIndex, surveyIndex);
+  if (!node) return false;
+  if (node == SurveyTree->currentItem())
+    ShowSelectedSurvey();  // shown again from its first row
+  else
+    SurveyTree->setCurrentItem(node);
+  SurveyTree->scrollToItem(node);
+  const std::int32_t shot = FDriver.FirstShotWith(sectionIndex, surveyIndex, station.toStdString());
+  if (shot >= 0) {
+    ShotGrid->setCurrentCell(shot, 1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ShotGrid->scrollTo(ShotGrid->model()->index(shot, 1));
+  }
+  return true;
 }
 
 void TForm1::RestoreWindowState() {

@@ -37,7 +37,9 @@ namespace brenlock {
 class TAboutBox;
 class TCavePage;
 class TCaveScene;
+class TCheckDialog;
 class TCHMHelper;
+class TElidedLabel;
 class TEditEx;
 class TGauge;
 class TReopenMenu;
@@ -108,6 +110,9 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void LoadStarted(const std::string& fileName) override;
   void ShowReadPosition(std::uint64_t done, std::uint64_t total) override;
   void SaveStarted(const std::string& projectPath) override;
+  void CheckStarted() override;
+  void ShowCheckPosition(std::int64_t done, std::int64_t total) override;
+  void ShowCheck() override;
 
   /// A failed command: the file it concerned (and the line of the plot file, for malformed
   /// content) as `heading`, above the system's own message `text`, in an error box.
@@ -123,6 +128,13 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QString StatusText() const;
   /// Puts `widget` at the right end of the status bar for good.
   void AddStatusWidget(QWidget* widget);
+  // The check of the file shown, kept with it: its line at the right of the status bar and, when
+  // it found stations off or at two positions, the "Check..." button that lists them.
+  /// Opens (or brings up) the list of the stations the check found.
+  void ShowCheckList();
+  /// Selects the survey (or with `surveyIndex` -1 the section) that holds `station` and makes its
+  /// first shot with the station the grid's current row. Returns whether the node was found.
+  bool SelectStation(int sectionIndex, int surveyIndex, const QString& station);
 
   /// The dialogs behind AskOpenFileName and AskSaveFileName, configured but not shown.
   std::unique_ptr<QFileDialog> MakeOpenDialog(const TOpenRequest& request);
@@ -164,6 +176,9 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QLabel* StatusLine = nullptr;
   QProgressBar* ReadProgress = nullptr;
   QPushButton* OpenFolderButton = nullptr;
+  TElidedLabel* CheckLine = nullptr;
+  QPushButton* CheckButton = nullptr;
+  TCheckDialog* CheckList = nullptr;  // made at its first opening
 
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
@@ -200,6 +215,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -228,6 +244,8 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void ShowNodeStatus(const QTreeWidgetItem& node);
   /// The tree node of a survey (or of a section with `surveyIndex` -1), or null.
   QTreeWidgetItem* NodeOf(int sectionIndex, int surveyIndex) const;
+  /// Gives the check's line the width of the status bar that the status line's text leaves.
+  void FitCheckLine();
   /// Shows the counts and read position waiting since the last time messages were processed.
   void ShowPendingProgress();
   void RestoreWindowState();
@@ -258,6 +276,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QElapsedTimer ProgressClock;
   QString PendingSurveys, PendingShots;
   int PendingPercent = -1;
+  bool Checking = false;  // the progress is the check's, not the read's
   QString SavedFolder;
   std::unique_ptr<TAboutBox> AboutBox;
   std::array<QLineEdit*, 9> Fields{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -61,6 +62,22 @@ class TFakeWindow : public IMainWindow {
     Positions.emplace_back(done, total);
   }
   void SaveStarted(const std::string& projectPath) override { Saves.push_back(projectPath); }
+  void ProcessMessages() override {
+    if (Checking) CheckLog.push_back("process");
+  }
+  // The check's hooks, with the driver's check as ShowCheck finds it.
+  void CheckStarted() override {
+    Log.push_back("check");
+    Checking = true;
+  }
+  void ShowCheckPosition(std::int64_t done, std::int64_t total) override {
+    CheckLog.push_back(std::to_string(done) + "/" + std::to_string(total));
+  }
+  void ShowCheck() override {
+    Log.push_back("check shown");
+    Checking = false;
+    ShownChecks.push_back(Driver && Driver->LoadCheck() ? CheckSummary(*Driver->LoadCheck()) : "none");
+  }
 
   std::string Title = "Brenlock";
   std::map<TDisplayField, std::string> Fields;
@@ -79,6 +96,9 @@ class TFakeWindow : public IMainWindow {
   std::vector<std::string> Log;
   std::vector<std::string> Loads, Saves;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> Positions;
+  const TMainDriver* Driver = nullptr;  // the driver whose check ShowCheck records
+  bool Checking = false;
+  std::vector<std::string> CheckLog, ShownChecks;
 };
 
 // What the window shows and the driver would save, as text: the title, the fields, the tree, the
@@ -619,6 +639,149 @@ TEST(Driver, SaveAsRefusesAProjectNamedLikeADataFile) {
     EXPECT_EQ(window.Confirms, std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(dir / "Recon"));
   }
+}
+
+// --- the check of a load ---------------------------------------------------------------------------
+
+// The README's check line of the sample.
+constexpr const char* SampleCheckLine =
+    "Check: 247 stations rebuilt from the shots; worst 0.027 ft, mean 0.012 ft; all within rounding; 15 plot "
+    "stations in no shot";
+
+// Two sections. SIDE's survey B gives A1 a second position, from which the shot to B2 starts: B2 is
+// rebuilt from A1's first position, 70.711 ft from where the plot has it.
+std::string TwicePlot() {
+  return PlotText({"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA1", "D 0 10 0 SA2", "D 10 10 0 SA3", "X 0 0 0 0 0 0",
+                   "SSIDE", "N B D 1 1 2000", "M 10 10 0 SA3", "D 20 10 0 SB1", "M 50 50 0 SA1",
+                   "D 50 60 0 SB2", "X 0 0 0 0 0 0"});
+}
+constexpr const char* TwiceCheckLine =
+    "Check: 5 stations rebuilt from the shots; worst 70.711 ft at B2, mean 14.142 ft; 1 off; 1 name at two "
+    "positions: A1";
+
+TEST(Driver, LoadsAreCheckedOnlyWhenAsked) {
+  TTempFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  TFakeWindow window;
+  TMainDriver driver(window);
+  window.Driver = &driver;
+  driver.LoadAndConvert(dir / "cave.plt");
+  EXPECT_EQ(window.Log, (std::vector<std::string>{"tree", "clear", "select 1"}));
+  EXPECT_EQ(driver.LoadCheck(), nullptr);
+  EXPECT_TRUE(driver.CheckEntries().empty());
+
+  // Once the new file is shown, the check runs, and the window is told when it has ended.
+  driver.SetCheckLoads(true);
+  window.Log.clear();
+  driver.LoadAndConvert(dir / "cave.plt");
+  EXPECT_EQ(window.Log, (std::vector<std::string>{"tree", "clear", "select 1", "check", "check shown"}));
+  EXPECT_EQ(window.ShownChecks, std::vector<std::string>{SampleCheckLine});
+  ASSERT_NE(driver.LoadCheck(), nullptr);
+  EXPECT_EQ(driver.LoadCheckFailure(), "");
+  EXPECT_TRUE(driver.CheckEntries().empty());  // the 15 unreached stations are not listed
+  EXPECT_EQ(driver.LoadCheck()->UnreachedCount, 15);
+}
+
+TEST(Driver, TheCheckStaysWithTheFileShown) {
+  TTempFolder dir;
+  fs::copy_file(SamplePlot(), dir / "cave.plt");
+  WriteFile(dir / "twice.plt", TwicePlot());
+  for (const char* shown : {"cave.plt", "twice.plt"}) {
+    const std::string line = std::string(shown) == "cave.plt" ? SampleCheckLine : TwiceCheckLine;
+    for (const TFailingLoad& c : FailingLoads()) {
+      SCOPED_TRACE(std::string(shown) + ", then " + c.Name);
+      const std::string bad = dir / (std::string(c.Name) + ".plt");
+      fs::remove(bad);
+      if (c.Text != "<missing>") WriteFile(bad, c.Text);
+      TFakeWindow window;
+      TMainDriver driver(window);
+      window.Driver = &driver;
+      driver.SetCheckLoads(true);
+      driver.LoadAndConvert(dir / shown);
+      const std::size_t entries = driver.CheckEntries().size();
+      window.Log.clear();
+      EXPECT_THROW(driver.LoadAndConvert(bad), EError);
+      // The failed load touched neither the check nor the window's view of it.
+      EXPECT_EQ(window.Log, std::vector<std::string>{});
+      ASSERT_NE(driver.LoadCheck(), nullptr);
+      EXPECT_EQ(CheckSummary(*driver.LoadCheck()), line);
+      EXPECT_EQ(driver.CheckEntries().size(), entries);
+    }
+  }
+}
+
+TEST(Driver, CheckEntriesNameWhereToLookForTheirStations) {
+  TTempFolder dir;
+  WriteFile(dir / "twice.plt", TwicePlot());
+  TFakeWindow window;
+  TMainDriver driver(window);
+  driver.SetCheckLoads(true);
+  driver.LoadAndConvert(dir / "twice.plt");
+  const std::vector<TCheckEntry> entries = driver.CheckEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  // A1 at its second position, 50 ft east and north of the first: the survey that gives it.
+  EXPECT_EQ(entries[0].Station, "A1");
+  EXPECT_EQ(entries[0].Status, TCheckStatus::Duplicate);
+  EXPECT_EQ(entries[0].SectionIndex, 1);
+  EXPECT_EQ(entries[0].SurveyIndex, 0);
+  EXPECT_EQ(entries[0].Section, "SIDE");
+  EXPECT_EQ(entries[0].Survey, "B");
+  EXPECT_TRUE(entries[0].Rebuilt);
+  EXPECT_NEAR(entries[0].Deviation, 50 * std::sqrt(2.0), 1e-9);
+  // B2: off, in the survey of the shot that placed it.
+  EXPECT_EQ(entries[1].Station, "B2");
+  EXPECT_EQ(entries[1].Status, TCheckStatus::Off);
+  EXPECT_EQ(entries[1].Section, "SIDE");
+  EXPECT_EQ(entries[1].Survey, "B");
+  EXPECT_TRUE(entries[1].Rebuilt);
+  EXPECT_NEAR(entries[1].Deviation, 50 * std::sqrt(2.0), 0.01);
+  EXPECT_NEAR(entries[1].Bound, 0.005 + 10 * 0.01 * 3.14159265358979 / 180, 1e-9);
+
+  // The first shot of a survey with the station at either end, by its whole name.
+  struct TCase {
+    std::int32_t File, Survey;
+    const char* Station;
+    std::int32_t Shot;
+  };
+  const TCase cases[] = {{1, 0, "A1", 1},  {1, 0, "B2", 1},  {1, 0, "A3", 0},   {1, 0, "B1", 0},
+                         {0, 0, "A2", 0},  {0, 0, "A3", 1},  {1, 0, "A", -1},   {1, 0, "B", -1},
+                         {1, 1, "A1", -1}, {2, 0, "A1", -1}, {-1, 0, "A1", -1}, {1, -1, "A1", -1}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(driver.FirstShotWith(c.File, c.Survey, c.Station), c.Shot)
+        << c.File << "/" << c.Survey << " " << c.Station;
+}
+
+TEST(Driver, ALongCheckShowsItsProgressAndLetsTheWindowWork) {
+  TTempFolder dir;
+  std::vector<std::string> lines{"SMAIN", "N A D 1 1 2000", "M 0 0 0 SA0"};
+  for (int i = 1; i <= 30000; ++i) lines.push_back("D " + std::to_string(i) + " 0 0 SA" + std::to_string(i));
+  lines.push_back("X 0 0 0 0 0 0");
+  WriteFile(dir / "long.plt", PlotText(lines));
+  TFakeWindow window;
+  TMainDriver driver(window);
+  window.Driver = &driver;
+  driver.SetCheckLoads(true);
+  driver.LoadAndConvert(dir / "long.plt");
+  // Positions rising to the end, the window's messages processed after each but the last.
+  ASSERT_GE(window.CheckLog.size(), 3u);
+  std::int64_t before = -1, total = -1;
+  for (std::size_t i = 0; i < window.CheckLog.size(); ++i) {
+    const std::string& entry = window.CheckLog[i];
+    const bool last = i + 1 == window.CheckLog.size();
+    if (i % 2 == 1) {
+      EXPECT_EQ(entry, "process") << i;
+      continue;
+    }
+    const std::size_t slash = entry.find('/');
+    ASSERT_NE(slash, std::string::npos) << entry;
+    const std::int64_t done = std::stoll(entry.substr(0, slash));
+    if (total < 0) total = std::stoll(entry.substr(slash + 1));
+    EXPECT_EQ(std::stoll(entry.substr(slash + 1)), total);
+    EXPECT_GT(done, before);
+    EXPECT_EQ(done == total, last) << entry;
+    before = done;
+  }
+  EXPECT_EQ(window.ShownChecks.size(), 1u);
 }
 
 // --- status: how far a load is, totals of tree nodes, find ----------------------------------------

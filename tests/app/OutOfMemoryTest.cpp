@@ -18,6 +18,7 @@
 
 #include "app/Cli.h"
 #include "app/Driver.h"
+#include "check/ConversionCheck.h"
 #include "containers/Errors.h"
 #include "containers/HugeArry.h"
 #include "plot/PlotArray.h"
@@ -114,7 +115,11 @@ class TWindow : public IMainWindow {
     if (FreeMemoryOnWarning) TArrayBudget::Lift();
   }
 
+  void CheckStarted() override { ++ChecksStarted; }
+  void ShowCheck() override { ++ChecksShown; }
+
   bool FreeMemoryOnWarning = true;
+  int ChecksStarted = 0, ChecksShown = 0;
   std::string Title;
   std::vector<std::string> Messages, Warnings;
   std::vector<TTreeNode> Tree;
@@ -363,4 +368,104 @@ TEST_F(OutOfMemory, ALoadHoldsOneProjectAndOneShortOfMemoryShowsNoFile) {
     EXPECT_EQ(driver.SaveAs(), std::nullopt);
     EXPECT_EQ(window.Messages, std::vector<std::string>{"No PLT file loaded."});
   }
+}
+
+// A file only partly read (the user was warned) is shown, and checked, as far as it was read.
+TEST_F(OutOfMemory, APartlyLoadedFileIsCheckedAsFarAsItWasRead) {
+  TWindow window;
+  TMainDriver driver(window);
+  driver.SetCheckLoads(true);
+  driver.LoadAndConvert(Dir / "big.plt");
+  ASSERT_NE(driver.LoadCheck(), nullptr);
+  const std::int64_t whole = driver.LoadCheck()->StationsRebuilt;
+  // Each survey but the first starts at the last station of the one before, moved to the origin:
+  // one name at two positions per survey, the rest stations of their own.
+  EXPECT_EQ(whole, 4 * 30 * 101 - (4 * 30 - 1));
+  EXPECT_EQ(driver.LoadCheck()->DuplicateNames.size(), 4u * 30 - 1);
+  driver.LoadAndConvert(Dir / "small.plt");
+  window = TWindow();
+  {
+    TArrayBudget limit(512u << 10);
+    driver.LoadAndConvert(Dir / "big.plt");
+  }
+  ASSERT_EQ(window.Warnings.size(), 1u);
+  EXPECT_EQ(window.ChecksShown, 1);
+  ASSERT_NE(driver.LoadCheck(), nullptr);
+  const TCheckResult& check = *driver.LoadCheck();
+  // Every point record read is a station of the check, but for the names given twice.
+  EXPECT_EQ(check.StationsRebuilt + static_cast<std::int64_t>(check.DuplicateNames.size()),
+            PlotModel().PlotPoints->Count());
+  EXPECT_LT(check.StationsRebuilt, whole);
+  EXPECT_EQ(CheckSummary(check), CheckSummary(CheckConversion(PlotModel(), driver.Project())));
+}
+
+// The check runs short of memory at each of its allocations in turn: the load stays whole, and the
+// check says why it was not made.
+TEST_F(OutOfMemory, ACheckShortOfMemoryLeavesTheLoadWhole) {
+  fs::copy_file(BRENLOCK_SOURCE_DIR "/samples/cave.plt", Dir / "cave.plt");
+  TWindow window;
+  TMainDriver driver(window);
+  auto countAllocations = [&](bool check) {
+    driver.SetCheckLoads(check);
+    window = TWindow();  // as each load below finds it: the window's lists allocate anew
+    TFailingAllocation counting(std::numeric_limits<long>::max());
+    driver.LoadAndConvert(Dir / "cave.plt");
+    return TFailingAllocation::Count();
+  };
+  // The arrays at their sizes for this file, and what the first check of the process sets up
+  // once behind it.
+  countAllocations(true);
+  const long load = countAllocations(false);
+  ASSERT_EQ(countAllocations(false), load);
+  const long checked = countAllocations(true);
+  ASSERT_EQ(countAllocations(true), checked);
+  ASSERT_GT(checked, load + 5);
+  for (long at = load; at < checked; ++at) {
+    SCOPED_TRACE("allocation " + std::to_string(at));
+    window = TWindow();
+    {
+      TFailingAllocation failing(at);
+      driver.LoadAndConvert(Dir / "cave.plt");
+    }
+    EXPECT_EQ(window.Title, "Brenlock - cave.plt");
+    EXPECT_EQ(window.ChecksStarted, 1);
+    EXPECT_EQ(window.ChecksShown, 1);
+    EXPECT_EQ(driver.LoadCheck(), nullptr);
+    EXPECT_EQ(driver.LoadCheckFailure(), "Out of memory");
+    EXPECT_EQ(driver.Project().Files.Count(), 3);
+  }
+  // The next load checks again.
+  window = TWindow();
+  driver.LoadAndConvert(Dir / "cave.plt");
+  ASSERT_NE(driver.LoadCheck(), nullptr);
+  EXPECT_EQ(driver.LoadCheckFailure(), "");
+}
+
+// A conversion short of memory shows no file: nor its check.
+TEST_F(OutOfMemory, NoFileShownNoCheck) {
+  std::size_t modelBytes, projectBytes;
+  {
+    const std::size_t empty = THugeArray::LiveBytes();
+    TPlotModel model;
+    TPlotReader(model, TPlotReaderHooks{}).LoadPlotFile(Dir / "big.plt");
+    modelBytes = THugeArray::LiveBytes() - empty;
+    const std::size_t read = THugeArray::LiveBytes();
+    TProjectFile project;
+    ConvertPlotToProject(model, project);
+    projectBytes = THugeArray::LiveBytes() - read;
+  }
+  TWindow window;
+  TMainDriver driver(window);
+  driver.SetCheckLoads(true);
+  driver.LoadAndConvert(Dir / "small.plt");
+  ASSERT_NE(driver.LoadCheck(), nullptr);
+  window = TWindow();
+  THugeArray::SetAllocationLimit(THugeArray::LiveBytes() + modelBytes + projectBytes / 2);
+  EXPECT_THROW(driver.LoadAndConvert(Dir / "big.plt"), EError);
+  TArrayBudget::Lift();
+  ASSERT_EQ(window.Title, "Brenlock");
+  EXPECT_EQ(window.ChecksStarted, 0);
+  EXPECT_EQ(window.ChecksShown, 1);
+  EXPECT_EQ(driver.LoadCheck(), nullptr);
+  EXPECT_EQ(driver.LoadCheckFailure(), "");
 }

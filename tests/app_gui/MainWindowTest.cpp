@@ -3,6 +3,7 @@
 
 #include "app/SuiteSettings.h"
 #include "app/gui/AboutBox.h"
+#include "app/gui/CheckDialog.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/Pictures.h"
 #include "plot/PlotArray.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -137,6 +140,15 @@ bool HasInk(const QImage& image) {
     for (int x = 0; x < image.width(); ++x)
       if (qAlpha(image.pixel(x, y)) != 0) return true;
   return false;
+}
+
+// Double-clicks a cell as the mouse does: a click, then the second press (the double-click) and
+// its release.
+void DoubleClick(QTableWidget* table, const QTableWidgetItem* item) {
+  const QPoint at = table->visualItemRect(item).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
 }
 
 }  // namespace
@@ -1503,6 +1515,179 @@ class TMainWindowTest : public QObject {
     QTest::keyClicks(form.FindField, "zz");
     QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A1"));
     QCOMPARE(form.StatusText(), QStringLiteral("No survey or station holds \"azz\""));
+  }
+
+  // --- the check of a load ---------------------------------------------------------------------
+
+  void checkLineFollowsTheLoadStatus() {
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.CheckLine->isVisibleTo(&form));
+    QVERIFY(!form.CheckButton->isVisibleTo(&form));
+    // The sample: the load's totals on the left, the check's line, as the converter prints it, at
+    // the right; nothing off, so nothing to list (stations in no shot are not listed).
+    QVERIFY(QFile::copy(QStringLiteral(BRENLOCK_SOURCE_DIR "/samples/cave.plt"),
+                        QDir(TempPath()).filePath("cave.plt")));
+    QVERIFY(form.LoadPlot(QDir(TempPath()).filePath("cave.plt")));
+    QCOMPARE(form.StatusText(), QStringLiteral("cave.plt: 3 sections, 19 surveys, 250 shots"));
+    const QString line = QStringLiteral(
+        "Check: 247 stations rebuilt from the shots; worst 0.027 ft, mean 0.012 ft; all within rounding; 15 "
+        "plot stations in no shot");
+    QCOMPARE(form.CheckLine->text(), line);
+    QCOMPARE(form.CheckLine->toolTip(), line);
+    QVERIFY(form.CheckLine->isVisibleTo(&form));
+    QVERIFY(!form.CheckButton->isVisibleTo(&form));
+    // Both stay readable: the check's line is beside the load's status, never over it.
+    QCoreApplication::processEvents();  // the status bar laid out anew
+    const QRect status = form.StatusLine->geometry(), check = form.CheckLine->geometry();
+    QVERIFY(status.right() < check.left());
+    QVERIFY2(status.width() >= form.StatusLine->fontMetrics().horizontalAdvance(form.StatusText()),
+             qPrintable(QString::number(status.width())));
+    // In a narrower window the check's line gives way first: it ends in "...", the whole line in
+    // its tooltip.
+    form.resize(720, form.height());
+    form.AddStatusWidget(new QLabel(QStringLiteral("A widget of another part"), &form));
+    QCoreApplication::processEvents();
+    QVERIFY2(form.StatusLine->width() >= form.StatusLine->fontMetrics().horizontalAdvance(form.StatusText()),
+             qPrintable(QString::number(form.StatusLine->width())));
+    QVERIFY(form.CheckLine->width() < form.CheckLine->fontMetrics().horizontalAdvance(line));
+    QVERIFY(form.CheckLine->width() > 100);
+    QVERIFY(form.StatusLine->geometry().right() < form.CheckLine->geometry().left());
+    // Selecting another node changes the status, not the check.
+    form.SurveyTree->setCurrentItem(form.SurveyTree->topLevelItem(1));
+    QVERIFY(form.StatusText().startsWith(QStringLiteral("Section ")));
+    QCOMPARE(form.CheckLine->text(), line);
+  }
+
+  void checkButtonListsStationsAndSelectsTheirSurvey() {
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.LoadPlot(Fixture("twice.plt")));
+    QCOMPARE(form.StatusText(), QStringLiteral("twice.plt: 2 sections, 3 surveys, 6 shots"));
+    const QString line = QStringLiteral(
+        "Check: 7 stations rebuilt from the shots; worst 70.711 ft at B2, mean 20.203 ft; 2 off; 1 name at "
+        "two "
+        "positions: A1");
+    QCOMPARE(form.CheckLine->text(), line);
+    QVERIFY(form.CheckButton->isVisibleTo(&form));
+    QCOMPARE(form.CheckButton->text(), QStringLiteral("Check..."));
+    // The menus are as they were.
+    QCOMPARE(form.menuBar()->actions().size(), 2);
+
+    QTest::mouseClick(form.CheckButton, Qt::LeftButton);
+    TCheckDialog* dialog = form.CheckList;
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->Summary->text(), line);
+    QTableWidget* table = dialog->Stations;
+    const QStringList header{"Station", "Section", "Survey", "Deviation (ft)", "Bound (ft)", "Status"};
+    for (int col = 0; col < header.size(); ++col)
+      QCOMPARE(table->horizontalHeaderItem(col)->text(), header[col]);
+    auto rows = [table] {
+      QStringList texts;
+      for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col) cells << table->item(row, col)->text();
+        texts << cells.join(QLatin1Char('|'));
+      }
+      return texts.join(QLatin1Char('\n'));
+    };
+    // A1 at its second position, 50 ft east and north of the first, which the shots start from; B2
+    // and B3 rebuilt from that first position. Bounds: one or two 10 ft shots of the written
+    // rounding; A1 starts its group.
+    const QString d = QLocale().decimalPoint();
+    const QString inCheckOrder = QStringList{"A1|SIDE|B|70.711|0.000|duplicate", "B2|SIDE|B|70.711|0.007|off",
+                                             "B3|SIDE|B|70.711|0.013|off"}
+                                     .join(QLatin1Char('\n'))
+                                     .replace(QLatin1Char('.'), d);
+    QCOMPARE(rows(), inCheckOrder);
+    // Sorted by a column's header, both ways; numbers as numbers.
+    QTest::mouseClick(
+        table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(table->horizontalHeader()->sectionViewportPosition(TCheckDialog::StationColumn) + 5, 5));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("A1"));
+    QTest::mouseClick(
+        table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(table->horizontalHeader()->sectionViewportPosition(TCheckDialog::StationColumn) + 5, 5));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("B3"));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("A1"));
+
+    // Double-clicking a row selects the survey that holds its station, the first shot with it the
+    // grid's current row.
+    auto doubleClick = [table](const QString& station) {
+      const QList<QTableWidgetItem*> found = table->findItems(station, Qt::MatchExactly);
+      QVERIFY(!found.isEmpty());
+      DoubleClick(table, found.first());
+    };
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("A"));
+    doubleClick("B3");
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(form.SurNameDis->text(), QStringLiteral("B"));
+    QCOMPARE(GridCell(*form.ShotGrid, 2, 3), QStringLiteral("B3"));
+    QCOMPARE(form.ShotGrid->currentRow(), 2);
+    QVERIFY(form.ShotGrid->selectionModel()->isRowSelected(2, {}));
+    doubleClick("A1");  // the same survey: its grid starts again, at the shot from A1
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(form.ShotGrid->currentRow(), 1);
+    QVERIFY(dialog->isVisible());  // the list stays open for the next station
+    // Enter on a selected row does the same, and leaves the list open.
+    form.SurveyTree->setCurrentItem(NodeNamed(form.SurveyTree, "C"));
+    table->setFocus();
+    table->setCurrentItem(table->findItems("B3", Qt::MatchExactly).first());
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(form.ShotGrid->currentRow(), 2);
+    QVERIFY(dialog->isVisible());
+  }
+
+  void failedLoadsKeepTheCheckOfTheFileShown_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("failing");  // a fixture, or a file that does not exist
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("stations off, broken") << "twice.plt"
+                                          << "broken.plt" << true;
+    QTest::newRow("stations off, missing") << "twice.plt"
+                                           << "absent.plt" << true;
+    QTest::newRow("nothing off, broken") << "mixed.plt"
+                                         << "broken.plt" << false;
+    QTest::newRow("nothing off, missing") << "mixed.plt"
+                                          << "absent.plt" << false;
+  }
+  void failedLoadsKeepTheCheckOfTheFileShown() {
+    QFETCH(QString, shown);
+    QFETCH(QString, failing);
+    QFETCH(bool, listed);
+    TTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A good file before, with its list open: the next file's check replaces it.
+    QVERIFY(form.LoadPlot(Fixture(shown == "twice.plt" ? "mixed.plt" : "twice.plt")));
+    form.CheckButton->click();
+    QVERIFY(form.CheckList->isVisible());
+    QVERIFY(form.LoadPlot(Fixture(shown)));
+    const QString line = form.CheckLine->text();
+    QVERIFY(line.startsWith(QStringLiteral("Check: ")));
+    QCOMPARE(form.CheckButton->isVisibleTo(&form), listed);
+    QCOMPARE(form.CheckList->isVisible(), listed);  // an open list follows the file, or goes
+    const int rows = form.CheckList->Stations->rowCount();
+    if (listed) QCOMPARE(rows, 3);
+
+    const QString bad = failing == "absent.plt" ? QDir(TempPath()).filePath(failing) : Fixture(failing);
+    QVERIFY(!form.LoadPlot(bad));
+    QVERIFY(form.StatusText().endsWith(QStringLiteral("; still showing ") + shown));
+    QCOMPARE(form.CheckLine->text(), line);
+    QVERIFY(form.CheckLine->isVisibleTo(&form));
+    QCOMPARE(form.CheckButton->isVisibleTo(&form), listed);
+    QVERIFY(form.CheckButton->isEnabled());
+    if (!listed) return;
+    QVERIFY(form.CheckList->isVisible());
+    QCOMPARE(form.CheckList->Stations->rowCount(), rows);
+    // The list still leads into the file shown.
+    DoubleClick(form.CheckList->Stations, form.CheckList->Stations->item(1, 0));
+    QCOMPARE(form.SurveyTree->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(form.ShotGrid->currentRow(), 1);
   }
 };
 

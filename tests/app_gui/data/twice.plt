@@ -1,0 +1,18 @@
+SMAIN
+N A D 1 1 2000 C main passage
+M 0 0 0 SA1
+D 0 10 0 SA2
+D 10 10 0 SA3
+X 0 10 0 10 0 0
+SSIDE
+N C D 1 1 2000 C crawl
+M 10 10 0 SA3
+D 20 10 0 SC1
+X 10 20 10 10 0 0
+N B D 1 1 2000 C A1 again, far from the first
+M 20 10 0 SC1
+D 30 10 0 SB1
+M 50 50 0 SA1
+D 50 60 0 SB2
+D 50 70 0 SB3
+X 20 50 10 70 0 0
