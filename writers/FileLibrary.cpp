@@ -1,5 +1,6 @@
 #include "writers/FileLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -111,7 +112,10 @@ void TBackupRotation::Rotate(const std::string& path, std::string ext, int gener
   names.reserve(static_cast<std::size_t>(generations) + 1);
   names.push_back(path);
   for (int g = 1; g <= generations; ++g) names.push_back(ChangeFileExt(path, ext + std::to_string(g)));
-  Steps.reserve(Steps.size() + 2 * names.size());
+  // Room grows by doubling: a save rotates once per data file, and growing by one rotation at a
+  // time would copy every record made so far each time (quadratic in the number of sections).
+  if (const std::size_t needed = Steps.size() + 2 * names.size(); needed > Steps.capacity())
+    Steps.reserve(std::max(needed, 2 * Steps.capacity()));
   for (std::size_t g = names.size() - 1; g >= 1; --g) Move(names[g - 1], names[g]);
 }
 
