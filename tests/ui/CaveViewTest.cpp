@@ -8,12 +8,12 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include <charconv>
 #include <memory>
 #include <string>
 
 #include "plot/PlotReader.h"
 #include "tests/support/TempFolder.h"
+#include "tests/view/ViewTestSupport.h"
 #include "ui/CavePage.h"
 #include "ui/CaveView.h"
 #include "view/CaveFrame.h"
@@ -22,20 +22,8 @@ using namespace brenlock;
 
 namespace {
 
-// A point record written east, north, up.
-std::string Point(char kind, double east, double north, double up, const std::string& station) {
-  auto number = [](double v) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, end);
-  };
-  return std::string(1, kind) + " " + number(north) + " " + number(east) + " " + number(up) + " S" + station +
-         "\n";
-}
-
-std::string Survey(const std::string& name, const std::string& points) {
-  return "N " + name + " D 1 2 2000\n" + points + "X 0 0 0 0 0 0\n";
-}
+using test::Point;
+using test::Survey;
 
 std::shared_ptr<const TCaveScene> SceneOf(const std::string& text) {
   TPlotModel model;
